@@ -1,0 +1,37 @@
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: de91 [CHOICE]\n"
+    "Prepares, computes, saves and prints 1991 Massachusetts income-tax returns (Form 1, Form 1-NR).\n"
+    "CHOICE: the first character is taken as the first main-menu choice.\n"
+    "  --keys     show the code of every key pressed (a check of the terminal)\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace de91;
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("de91 %s\n", DE91_VERSION);
+    return 0;
+  }
+  if (!platform::console_open()) return 1;
+  settext80();
+  get_cursor_size();
+  set_cursor(1);
+  int rc = console_check();
+  platform::console_close();
+  return rc;
+}

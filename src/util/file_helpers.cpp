@@ -1,0 +1,111 @@
+// File-system helpers on the drive layer: path joining, free space, current drive and directory,
+// the recursive file search and reading text lines.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "util/util.h"
+
+namespace de91 {
+
+namespace {
+
+// A search never goes deeper than a DOS path could reach.
+constexpr int kMaxSearchDepth = 32;
+
+void copy_cut(char* dst, size_t dst_size, const std::string& s) {
+  if (dst_size == 0) return;
+  size_t n = std::min(s.size(), dst_size - 1);
+  std::memcpy(dst, s.data(), n);
+  dst[n] = '\0';
+}
+
+void append_without_blanks(std::string& out, const char* s) {
+  if (!s) return;
+  for (; *s; ++s)
+    if (*s != ' ') out += *s;
+}
+
+std::string join(const std::string& dir, const char* name) {
+  std::string out;
+  append_without_blanks(out, dir.c_str());
+  if (out.size() > 3) out += '\\';
+  append_without_blanks(out, name);
+  return out;
+}
+
+int letter_drive(int drive_letter) {
+  if (drive_letter >= 'a' && drive_letter <= 'z') return drive_letter - 'a';
+  if (drive_letter >= 'A' && drive_letter <= 'Z') return drive_letter - 'A';
+  return -1;
+}
+
+bool search(std::string& found, const std::string& dir, const char* name, int depth) {
+  if (platform::dos_exists(join(dir, name).c_str())) {
+    found = dir;
+    return true;
+  }
+  if (depth >= kMaxSearchDepth) return false;
+  platform::DosFind f;
+  for (int r = platform::dos_findfirst(join(dir, "*.*").c_str(), platform::kAttrDirectory, f);
+       r == 0; r = platform::dos_findnext(f)) {
+    if (f.attrib != platform::kAttrDirectory) continue;
+    if (std::strcmp(f.name, ".") == 0 || std::strcmp(f.name, "..") == 0) continue;
+    if (search(found, join(dir, f.name), name, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void build_fname(char* dst, size_t dst_size, const char* dir, const char* name, const char* ext) {
+  std::string out = join(dir ? dir : "", name);
+  append_without_blanks(out, ext);
+  copy_cut(dst, dst_size, out);
+}
+
+int32_t diskspc(int drive_letter) {
+  int drive = letter_drive(drive_letter);
+  return drive < 0 ? -1 : platform::dos_diskfree(drive);
+}
+
+int32_t disksize(int drive_letter) {
+  int drive = letter_drive(drive_letter);
+  return drive < 0 ? -1 : platform::dos_disksize(drive);
+}
+
+void get_curdir(int drive, char* buf, size_t size) {
+  int d = drive == 0 ? platform::dos_getdrive() : drive - 1;
+  std::string dir;
+  if (!platform::dos_getcwd(d, dir)) dir.clear();
+  std::string out;
+  out += static_cast<char>('A' + std::clamp(d, 0, 25));
+  out += ":\\";
+  out += dir;
+  copy_cut(buf, size, out);
+}
+
+void set_curdrive(int drive) { platform::dos_setdrive(drive); }
+
+int set_curpath(const char* path) { return platform::dos_chdir(path) ? 0 : -1; }
+
+int whereis(char* dst, size_t dst_size, const char* name, const char* dir) {
+  std::string found;
+  if (!name || !dir || !search(found, dir, name, 0)) return -1;
+  copy_cut(dst, dst_size, found);
+  return 0;
+}
+
+int read_rec(char* buf, size_t size, FILE* stream) {
+  size_t n = 0;
+  int c;
+  while ((c = std::fgetc(stream)) != EOF && c != '\n') {
+    if (c == '\r') continue;
+    if (n + 1 < size) buf[n++] = static_cast<char>(c);
+  }
+  if (size > 0) buf[n] = '\0';
+  return c == '\n' ? 1 : 0;
+}
+
+}  // namespace de91

@@ -1,0 +1,140 @@
+#include "support/script_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/temp_drive.h"
+
+extern char** environ;
+
+namespace de91::test {
+
+std::string Screen::text() const {
+  std::string t;
+  for (const auto& l : lines) t += l + "\n";
+  return t;
+}
+
+int Screen::attr(int row, int col) const {
+  if (attrs.empty()) return -1;
+  const std::string& a = attrs.at(static_cast<size_t>(row - 1));
+  return std::stoi(a.substr(static_cast<size_t>(col - 1) * 2, 2), nullptr, 16);
+}
+
+std::vector<Screen> parse_dumps(const std::string& text) {
+  std::vector<Screen> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("@dump ", 0) != 0) continue;
+    Screen s;
+    char label[32] = {}, cursor[8] = {};
+    std::sscanf(line.c_str(), "@dump %31s cursor=%d,%d %7s bells=%d", label, &s.cursor_row,
+                &s.cursor_col, cursor, &s.bells);
+    s.label = label;
+    s.cursor_on = std::strcmp(cursor, "on") == 0;
+    while (std::getline(in, line) && line != "@end") {
+      if (line == "@attr") {
+        while (s.attrs.size() < 25 && std::getline(in, line)) s.attrs.push_back(line);
+        continue;
+      }
+      s.lines.push_back(line);
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+RunResult run_script(const std::string& script, const RunOptions& options) {
+  TempDrive scratch;
+  std::string keys = scratch.path("keys.txt"), dump = scratch.path("dump.txt"),
+              err = scratch.path("stderr.txt");
+  scratch.write("keys.txt", script);
+  std::string drive_c = options.drive_c;
+  if (drive_c.empty()) {
+    scratch.mkdir("C");
+    drive_c = scratch.path("C");
+  }
+
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    size_t eq = kv.find('=');
+    if (eq == std::string::npos || kv.rfind("DE91_", 0) == 0 || kv.rfind("NO_COLOR=", 0) == 0)
+      continue;
+    env[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  env["DE91_CLOCK"] = "1992-04-10 09:30:00";
+  env["DE91_DRIVE_C"] = drive_c;
+  for (const auto& [k, v] : options.env) env[k] = v;
+  env["DE91_KEYS"] = keys;
+  env["DE91_DUMP"] = dump;
+
+  std::vector<std::string> envs;
+  for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : envs) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string prog = DE91_BINARY;
+  std::vector<std::string> args = {prog};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    FILE* e = std::freopen(err.c_str(), "w", stderr);
+    (void)e;
+    int devnull = ::open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      dup2(devnull, 0);
+      dup2(devnull, 1);
+    }
+    execve(prog.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+
+  RunResult result;
+  int wstatus = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  for (;;) {
+    pid_t w = waitpid(pid, &wstatus, WNOHANG);
+    if (w == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      result.errors = "timed out; ";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.dumps = parse_dumps(read_file(dump));
+  result.errors += read_file(err);
+  return result;
+}
+
+}  // namespace de91::test

@@ -1,0 +1,113 @@
+#include "support/tmux.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace de91::test {
+
+std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  return q + "'";
+}
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+int counter = 0;
+
+}  // namespace
+
+TmuxSession::TmuxSession(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& env, const std::string& term,
+                         int width, int height) {
+  char tmpl[] = "/tmp/de91-tmux-XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+  dir_ = tmpl;
+  socket_ = dir_ + "/socket" + std::to_string(++counter);
+  std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\n"
+                                        "set -g escape-time 0\n"
+                                        "set -g status off\n"
+                                        "set -g history-limit 0\n";
+  std::string cmd = "exec env";
+  for (const auto& [k, v] : env) cmd += " " + shell_quote(k + "=" + v);
+  cmd += " " + shell_quote("TERM=" + term);
+  for (const auto& a : argv) cmd += " " + shell_quote(a);
+  tmux("-f " + shell_quote(dir_ + "/tmux.conf") + " new-session -d -s de91 -x " +
+       std::to_string(width) + " -y " + std::to_string(height) + " " + shell_quote(cmd));
+}
+
+TmuxSession::~TmuxSession() {
+  tmux("kill-server");
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::string TmuxSession::tmux(const std::string& args) {
+  return run("LC_ALL=C.UTF-8 tmux -u -S " + shell_quote(socket_) + " " + args + " 2>/dev/null");
+}
+
+void TmuxSession::send_keys(const std::vector<std::string>& keys) {
+  for (const auto& k : keys) {
+    tmux("send-keys -t de91 " + shell_quote(k));
+    // Each key arrives on its own, as typed, so an Esc is never taken for the start of another key.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+}
+
+void TmuxSession::send_text(const std::string& text) { tmux("send-keys -t de91 -l " + shell_quote(text)); }
+
+std::string TmuxSession::capture() { return tmux("capture-pane -p -t de91"); }
+
+bool TmuxSession::wait_for(const std::string& text, int timeout_ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (capture().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+int TmuxSession::wait_exit(int timeout_ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    std::string s = tmux("display-message -p -t de91 '#{pane_dead} #{pane_dead_status}'");
+    if (s.rfind("1 ", 0) == 0) return std::atoi(s.c_str() + 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return -1;
+}
+
+void TmuxSession::resize(int width, int height) {
+  tmux("resize-window -t de91 -x " + std::to_string(width) + " -y " + std::to_string(height));
+}
+
+void TmuxSession::signal(int signo) {
+  std::string pid = tmux("display-message -p -t de91 '#{pane_pid}'");
+  if (int p = std::atoi(pid.c_str()); p > 0) kill(p, signo);
+}
+
+}  // namespace de91::test

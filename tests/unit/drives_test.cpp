@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "support/temp_drive.h"
+
+namespace de91::platform {
+namespace {
+
+using test::ScopedEnv;
+using test::TempDrive;
+
+// Re-reads the drive map once the environment is back as it was.
+struct ResetDrivesAfter {
+  ~ResetDrivesAfter() { drives_reset(); }
+};
+
+// Removes an environment variable for the life of the object.
+class ScopedUnset {
+ public:
+  explicit ScopedUnset(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) old_ = v;
+    unsetenv(name);
+  }
+  ~ScopedUnset() {
+    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+int seen_deverror, seen_errcode, seen_drive;
+void record_critical(int deverror, int errcode, int drive) {
+  seen_deverror = deverror;
+  seen_errcode = errcode;
+  seen_drive = drive;
+  err_code = deverror & 0x0F;
+}
+
+class DriveTest : public ::testing::Test {
+ protected:
+  DriveTest()
+      : env_c_("DE91_DRIVE_C", c_.root()),
+        env_e_("DE91_DRIVE_E", c_.root() + "/no-such-dir"),
+        env_q_("DE91_DRIVE_Q", "") {
+    drives_reset();
+    err_code = 255;
+    c_.write("RETURNS/Smith.MA1", "return");
+    c_.write("DE91/DE91.OPT", "options");
+    c_.mkdir("RETURNS/SUB");
+    c_.write("CASES/data.txt", "lower");
+    c_.write("CASES/DATA.TXT", "upper");
+    c_.write("CASES/Data.txt", "mixed");
+    c_.write("MIXED/Data.txt", "mixed");
+    c_.write("MIXED/dATA.txt", "other");
+    std::filesystem::create_directory_symlink(outside_.root(), c_.path("LINK"));
+  }
+
+  std::string host(const std::string& rel) const { return rel.empty() ? c_.root() : c_.path(rel); }
+
+  ResetDrivesAfter reset_;
+  TempDrive c_;
+  TempDrive outside_;
+  ScopedEnv env_c_, env_e_, env_q_;
+};
+
+TEST_F(DriveTest, DosPathsTranslateToHostPathsInsideTheDrive) {
+  struct Case {
+    const char* cwd;       // current directory of C: first
+    const char* dos;
+    const char* expected;  // relative to the drive's root; nullptr when refused
+  };
+  const Case cases[] = {
+      {"C:\\", "C:\\RETURNS\\SMITH.MA1", "RETURNS/Smith.MA1"},
+      {"C:\\", "c:\\returns\\smith.ma1", "RETURNS/Smith.MA1"},
+      {"C:\\", "C:/returns/Smith.MA1", "RETURNS/Smith.MA1"},
+      {"C:\\", "returns\\smith.ma1", "RETURNS/Smith.MA1"},
+      {"C:\\", "C:", ""},
+      {"C:\\RETURNS", "smith.ma1", "RETURNS/Smith.MA1"},
+      {"C:\\RETURNS", "C:NEW.TXT", "RETURNS/NEW.TXT"},
+      {"C:\\RETURNS", "\\DE91\\de91.opt", "DE91/DE91.OPT"},
+      {"C:\\RETURNS\\SUB", "..\\..\\de91\\.\\de91.opt", "DE91/DE91.OPT"},
+      // ".." at the root stays at the root, also after a link out of the drive.
+      {"C:\\", "C:\\..\\..\\RETURNS", "RETURNS"},
+      {"C:\\RETURNS", "..\\..\\..\\etc\\passwd", "ETC/PASSWD"},
+      {"C:\\", "C:\\LINK\\..\\..\\DE91", "DE91"},
+      // Names that do not exist: upper case, cut to 8.3.
+      {"C:\\", "C:\\newdir\\report.txt", "NEWDIR/REPORT.TXT"},
+      {"C:\\", "C:\\LongFileName.Text", "LONGFILE.TEX"},
+      {"C:\\", "C:\\ABC .TXT", "ABC.TXT"},
+      {"C:\\", "C:\\ABC.", "ABC"},
+      // One DOS name, several host names: the exact one, else the upper-case one, else the first.
+      {"C:\\", "C:\\CASES\\data.txt", "CASES/data.txt"},
+      {"C:\\", "C:\\CASES\\dAtA.TxT", "CASES/DATA.TXT"},
+      {"C:\\", "C:\\MIXED\\DATA.TXT", "MIXED/Data.txt"},
+      // Names DOS refuses.
+      {"C:\\", "C:\\BAD*.TXT", nullptr},
+      {"C:\\", "C:\\A?C", nullptr},
+      {"C:\\", "C:\\A+B", nullptr},
+      {"C:\\", "C:\\A.B.C", nullptr},
+      {"C:\\", "C:\\A B", nullptr},
+      {"C:\\", "C:\\X\\...\\Y", nullptr},
+      {"C:\\", "C:\\A:B", nullptr},
+      {"C:\\", "C:\\A|B", nullptr},
+      {"C:\\", "1:\\X", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cwd) + " " + c.dos);
+    ASSERT_TRUE(dos_chdir(c.cwd));
+    std::string out;
+    bool ok = host_path(c.dos, out);
+    if (!c.expected) {
+      EXPECT_FALSE(ok);
+      continue;
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(out, host(c.expected));
+  }
+  EXPECT_EQ(err_code, 255);
+}
+
+TEST_F(DriveTest, UnmappedOrMissingDriveIsNotReady) {
+  set_critical_handler(record_critical);
+  struct Case {
+    const char* dos;
+    int drive;
+  };
+  const Case cases[] = {{"Q:\\X.TXT", 16}, {"q:x", 16}, {"E:\\", 4}, {"Z:\\A\\B", 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    err_code = 255;
+    seen_drive = -1;
+    std::string out;
+    EXPECT_FALSE(host_path(c.dos, out));
+    EXPECT_EQ(err_code, kDevNotReady);
+    EXPECT_EQ(seen_deverror, kDevNotReady);
+    EXPECT_EQ(seen_errcode, 0x15);
+    EXPECT_EQ(seen_drive, c.drive);
+  }
+  set_critical_handler(nullptr);
+  EXPECT_FALSE(drive_mapped(16));
+  EXPECT_TRUE(drive_mapped(4));
+  EXPECT_FALSE(std::filesystem::exists(c_.path("no-such-dir")));
+}
+
+TEST_F(DriveTest, CurrentDriveAndDirectories) {
+  EXPECT_EQ(dos_getdrive(), 2);
+  std::string dir = "x";
+  ASSERT_TRUE(dos_getcwd(2, dir));
+  EXPECT_EQ(dir, "");
+
+  struct Case {
+    const char* path;
+    bool ok;
+    const char* cwd_after;
+  };
+  const Case cases[] = {
+      {"c:\\returns", true, "RETURNS"},
+      {"sub", true, "RETURNS\\SUB"},
+      {"..", true, "RETURNS"},
+      {"C:\\missing", false, "RETURNS"},
+      {"C:\\RETURNS\\SMITH.MA1", false, "RETURNS"},
+      {"\\de91\\", true, "DE91"},
+      {"C:\\", true, ""},
+      {"Q:\\", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(dos_chdir(c.path), c.ok);
+    ASSERT_TRUE(dos_getcwd(2, dir));
+    EXPECT_EQ(dir, c.cwd_after);
+  }
+  EXPECT_FALSE(dos_getcwd(16, dir));
+
+  ASSERT_TRUE(dos_setdrive(4));
+  EXPECT_EQ(dos_getdrive(), 4);
+  EXPECT_FALSE(dos_setdrive(26));
+  EXPECT_EQ(dos_getdrive(), 4);
+}
+
+TEST_F(DriveTest, HostPathsBackToDosPaths) {
+  struct Case {
+    std::string host;
+    const char* dos;
+  };
+  const Case cases[] = {
+      {c_.root(), "C:\\"},
+      {c_.root() + "/", "C:\\"},
+      {c_.path("RETURNS/Smith.MA1"), "C:\\RETURNS\\SMITH.MA1"},
+      {c_.path("DE91/../DE91"), "C:\\DE91"},
+      {c_.path("NOT-8.3-NAME"), ""},
+      {outside_.path("X"), ""},
+      {"/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    EXPECT_EQ(dos_path_of(c.host), c.dos);
+  }
+}
+
+TEST(DriveDefault, DriveCLivesInTheDataHomeAndIsCreatedOnFirstUse) {
+  ResetDrivesAfter reset;
+  TempDrive home;
+  ScopedUnset no_c("DE91_DRIVE_C");
+  ScopedEnv xdg("XDG_DATA_HOME", home.root() + "/data");
+  ScopedEnv missing("DE91_DRIVE_E", home.root() + "/mapped");
+  drives_reset();
+  err_code = 255;
+  std::string out;
+  ASSERT_TRUE(host_path("C:\\DE91\\DE91.EXE", out));
+  EXPECT_EQ(out, home.root() + "/data/de91/C/DE91/DE91.EXE");
+  EXPECT_TRUE(home.exists("data/de91/C"));
+  EXPECT_EQ(drive_root(2), home.root() + "/data/de91/C");
+
+  EXPECT_FALSE(host_path("E:\\X", out));
+  EXPECT_EQ(err_code, kDevNotReady);
+  EXPECT_FALSE(home.exists("mapped"));
+}
+
+TEST(DriveDefault, ReadOnlyMappingNamesTheSameDirectory) {
+  ResetDrivesAfter reset;
+  TempDrive d;
+  ScopedEnv ro("DE91_DRIVE_D", "ro:" + d.root());
+  drives_reset();
+  EXPECT_TRUE(drive_mapped(3));
+  EXPECT_EQ(drive_root(3), d.root());
+  EXPECT_EQ(dos_path_of(d.path("X.TXT")), "D:\\X.TXT");
+}
+
+}  // namespace
+}  // namespace de91::platform
