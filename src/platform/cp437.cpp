@@ -55,7 +55,7 @@ constexpr char32_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void append_utf8(std::string& out, char32_t u) {
+void put_utf8(std::string& out, char32_t u) {
   if (u < 0x80) {
     out += static_cast<char>(u);
   } else if (u < 0x800) {
@@ -107,10 +107,12 @@ int unicode_to_cp437(char32_t u) {
   return -1;
 }
 
+void append_utf8(std::string& out, char32_t u) { put_utf8(out, u); }
+
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) append_utf8(out, kCp437[static_cast<uint8_t>(ch)]);
+  for (char ch : text) put_utf8(out, kCp437[static_cast<uint8_t>(ch)]);
   return out;
 }
 

@@ -150,6 +150,8 @@ inline constexpr int kScriptEndStatus = 99;
 char32_t cp437_to_unicode(uint8_t c);
 int unicode_to_cp437(char32_t u);
 std::string cp437_to_utf8(std::string_view text);
+// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane.
+void append_utf8(std::string& out, char32_t u);
 // Characters without a CP437 code become '?'.
 std::string utf8_to_cp437(std::string_view text);
 

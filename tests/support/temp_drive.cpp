@@ -1,5 +1,7 @@
 #include "support/temp_drive.h"
 
+#include "platform/platform.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,5 +57,7 @@ ScopedEnv::~ScopedEnv() {
   else
     unsetenv(name_.c_str());
 }
+
+ResetDrivesAfter::~ResetDrivesAfter() { platform::drives_reset(); }
 
 }  // namespace de91::test

@@ -38,4 +38,27 @@ class ScopedEnv {
   bool had_;
 };
 
+// Puts a variable back to the value it had when the object was made.
+template <typename T>
+class ScopedValue {
+ public:
+  ScopedValue(T& var, T value) : var_(var), saved_(var) { var_ = value; }
+  ~ScopedValue() { var_ = saved_; }
+  ScopedValue(const ScopedValue&) = delete;
+  ScopedValue& operator=(const ScopedValue&) = delete;
+
+ private:
+  T& var_;
+  T saved_;
+};
+
+// Reads the drive settings again when it goes, after the ScopedEnvs made before it have put the
+// environment back.
+struct ResetDrivesAfter {
+  ResetDrivesAfter() = default;
+  ~ResetDrivesAfter();
+  ResetDrivesAfter(const ResetDrivesAfter&) = delete;
+  ResetDrivesAfter& operator=(const ResetDrivesAfter&) = delete;
+};
+
 }  // namespace de91::test

@@ -52,10 +52,14 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv,
                                         "set -g escape-time 0\n"
                                         "set -g status off\n"
                                         "set -g history-limit 0\n";
-  std::string cmd = "exec env";
+  // The shell records the program's exit status itself: tmux may mark a pane dead before it has
+  // collected the status.
+  std::string cmd = "env";
   for (const auto& [k, v] : env) cmd += " " + shell_quote(k + "=" + v);
   cmd += " " + shell_quote("TERM=" + term);
   for (const auto& a : argv) cmd += " " + shell_quote(a);
+  cmd += "; echo $? > " + shell_quote(dir_ + "/status.tmp") + " && mv " +
+         shell_quote(dir_ + "/status.tmp") + " " + shell_quote(dir_ + "/status");
   tmux("-f " + shell_quote(dir_ + "/tmux.conf") + " new-session -d -s de91 -x " +
        std::to_string(width) + " -y " + std::to_string(height) + " " + shell_quote(cmd));
 }
@@ -94,8 +98,9 @@ bool TmuxSession::wait_for(const std::string& text, int timeout_ms) {
 int TmuxSession::wait_exit(int timeout_ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {
-    std::string s = tmux("display-message -p -t de91 '#{pane_dead} #{pane_dead_status}'");
-    if (s.rfind("1 ", 0) == 0) return std::atoi(s.c_str() + 2);
+    std::ifstream in(dir_ + "/status");
+    int status;
+    if (in >> status) return status;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return -1;
@@ -106,8 +111,13 @@ void TmuxSession::resize(int width, int height) {
 }
 
 void TmuxSession::signal(int signo) {
-  std::string pid = tmux("display-message -p -t de91 '#{pane_pid}'");
-  if (int p = std::atoi(pid.c_str()); p > 0) kill(p, signo);
+  std::string shell = tmux("display-message -p -t de91 '#{pane_pid}'");
+  int sh = std::atoi(shell.c_str());
+  if (sh <= 0) return;
+  // The program is the shell's child (env has replaced itself by it).
+  std::ifstream children("/proc/" + std::to_string(sh) + "/task/" + std::to_string(sh) + "/children");
+  int pid;
+  if (children >> pid) kill(pid, signo);
 }
 
 }  // namespace de91::test

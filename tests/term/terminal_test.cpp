@@ -50,13 +50,22 @@ TEST_P(RealTerminal, ASmallTerminalShowsANoticeUntilItGrows) {
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
-TEST_P(RealTerminal, TerminateSignalRestoresTheTerminalAndEnds) {
-  TmuxSession t({DE91_BINARY, "--keys"}, env(), GetParam());
-  ASSERT_TRUE(t.wait_for("Esc ends the check."));
-  t.signal(SIGTERM);
-  EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
-  EXPECT_EQ(t.capture().find("Esc ends the check."), std::string::npos)
-      << "the alternate screen is left";
+TEST_P(RealTerminal, SignalsRestoreTheTerminalAndEndTheProgram) {
+  struct Case {
+    int signo;
+    int status;
+  };
+  const Case cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}, {SIGINT, 128 + SIGINT},
+                        {SIGQUIT, 128 + SIGQUIT}, {SIGSEGV, 128 + SIGSEGV}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signo));
+    TmuxSession t({DE91_BINARY, "--keys"}, env(), GetParam());
+    ASSERT_TRUE(t.wait_for("Esc ends the check."));
+    t.signal(c.signo);
+    EXPECT_EQ(t.wait_exit(), c.status);
+    EXPECT_EQ(t.capture().find("Esc ends the check."), std::string::npos)
+        << "the alternate screen is left";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, RealTerminal, ::testing::Values("xterm-256color", "screen", "linux"),

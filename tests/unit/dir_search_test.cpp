@@ -17,11 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ScopedEnv;
+using test::ResetDrivesAfter;
 using test::TempDrive;
-
-struct ResetDrivesAfter {
-  ~ResetDrivesAfter() { drives_reset(); }
-};
 
 class DirSearchTest : public ::testing::Test {
  protected:

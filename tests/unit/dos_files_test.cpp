@@ -15,11 +15,8 @@ namespace de91::platform {
 namespace {
 
 using test::ScopedEnv;
+using test::ResetDrivesAfter;
 using test::TempDrive;
-
-struct ResetDrivesAfter {
-  ~ResetDrivesAfter() { drives_reset(); }
-};
 
 int seen_errcode, seen_drive;
 void record_critical(int deverror, int errcode, int drive) {

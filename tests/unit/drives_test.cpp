@@ -13,13 +13,10 @@ namespace de91::platform {
 namespace {
 
 using test::ScopedEnv;
+using test::ResetDrivesAfter;
 using test::TempDrive;
 
 // Re-reads the drive map once the environment is back as it was.
-struct ResetDrivesAfter {
-  ~ResetDrivesAfter() { drives_reset(); }
-};
-
 // Removes an environment variable for the life of the object.
 class ScopedUnset {
  public:

@@ -13,11 +13,8 @@ namespace de91::platform {
 namespace {
 
 using test::ScopedEnv;
+using test::ResetDrivesAfter;
 using test::TempDrive;
-
-struct ResetDrivesAfter {
-  ~ResetDrivesAfter() { drives_reset(); }
-};
 
 // A child whose exec fails exits with 10 + the error; one replaced by the program exits as it does.
 constexpr int kFailedBase = 10;

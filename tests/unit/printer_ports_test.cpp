@@ -10,11 +10,8 @@ namespace de91::platform {
 namespace {
 
 using test::ScopedEnv;
+using test::ResetDrivesAfter;
 using test::TempDrive;
-
-struct ResetDrivesAfter {
-  ~ResetDrivesAfter() { drives_reset(); }
-};
 
 // The printer-readiness test of the print run: any of these status bits means not ready.
 constexpr uint8_t kNotReadyBits = 0x69;

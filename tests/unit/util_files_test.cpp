@@ -16,11 +16,8 @@ namespace de91 {
 namespace {
 
 using test::ScopedEnv;
+using test::ResetDrivesAfter;
 using test::TempDrive;
-
-struct ResetDrivesAfter {
-  ~ResetDrivesAfter() { platform::drives_reset(); }
-};
 
 class UtilFilesTest : public ::testing::Test {
  protected:

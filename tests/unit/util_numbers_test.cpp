@@ -6,24 +6,13 @@
 #include <string>
 
 #include "shell/shell.h"
+#include "support/temp_drive.h"
 #include "util/util.h"
 
 namespace {
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-
-// Sets whole_dol for one test and puts the previous setting back.
-class WholeDollars {
- public:
-  explicit WholeDollars(char setting) : saved_(de91::whole_dol) { de91::whole_dol = setting; }
-  ~WholeDollars() { de91::whole_dol = saved_; }
-  WholeDollars(const WholeDollars&) = delete;
-  WholeDollars& operator=(const WholeDollars&) = delete;
-
- private:
-  char saved_;
-};
 
 // A buffer pre-filled with a marker, to see that a conversion writes its text, its NUL and no more.
 struct Guarded {
@@ -156,7 +145,7 @@ TEST(UtilNumbers, RoundToWholeDollarsHalfAwayFromZero) {
       {-249, -200},     {123456, 123500},   {123449, 123400},    {kMax, 2147483600},
       {kMin, -2147483600},
   };
-  WholeDollars on('Y');
+  de91::test::ScopedValue<char> on(de91::whole_dol, 'Y');
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "round(" << c.value << ")");
     EXPECT_EQ(de91::round(c.value), c.expected);
@@ -165,7 +154,7 @@ TEST(UtilNumbers, RoundToWholeDollarsHalfAwayFromZero) {
 
 TEST(UtilNumbers, RoundLeavesCentsWhenWholeDollarsIsOff) {
   for (char setting : {'N', ' ', 'y'}) {
-    WholeDollars off(setting);
+    de91::test::ScopedValue<char> off(de91::whole_dol, setting);
     for (int32_t value : {50, -50, 249, 123456, kMin}) {
       SCOPED_TRACE(testing::Message() << "whole_dol '" << setting << "', round(" << value << ")");
       EXPECT_EQ(de91::round(value), value);

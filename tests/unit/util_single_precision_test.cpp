@@ -8,6 +8,7 @@
 #include <random>
 
 #include "shell/shell.h"
+#include "support/temp_drive.h"
 #include "util/util.h"
 
 namespace {
@@ -15,17 +16,6 @@ namespace {
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-class WholeDollars {
- public:
-  explicit WholeDollars(char setting) : saved_(de91::whole_dol) { de91::whole_dol = setting; }
-  ~WholeDollars() { de91::whole_dol = saved_; }
-  WholeDollars(const WholeDollars&) = delete;
-  WholeDollars& operator=(const WholeDollars&) = delete;
-
- private:
-  char saved_;
-};
 
 // Whether r is the float nearest to an exact value (ties to even). `compare(x)` gives the sign of
 // exact - x, and must be exact for the midpoints between r and its neighbours.
@@ -222,7 +212,7 @@ TEST(SinglePrecision, CalcPctGivesTenThousandths) {
       // A ratio too large for 32 bits converts to the indefinite integer.
       {16777217, 3, kMin},
   };
-  WholeDollars on('Y');
+  de91::test::ScopedValue<char> on(de91::whole_dol, 'Y');
   for (const PctCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "calc_pct(" << c.part << ", " << c.whole << ")");
     EXPECT_EQ(de91::calc_pct(c.part, c.whole), c.expected);
@@ -254,11 +244,11 @@ TEST(SinglePrecision, PercentOfRoundsHalfAwayFromZeroThenToDollars) {
   for (const PofCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "percent_of(" << c.a << ", " << c.b << ")");
     {
-      WholeDollars off('N');
+      de91::test::ScopedValue<char> off(de91::whole_dol, 'N');
       EXPECT_EQ(de91::percent_of(c.a, c.b), c.cents);
     }
     {
-      WholeDollars on('Y');
+      de91::test::ScopedValue<char> on(de91::whole_dol, 'Y');
       EXPECT_EQ(de91::percent_of(c.a, c.b), c.dollars);
     }
   }
