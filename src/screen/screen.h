@@ -64,3 +64,221 @@ void get_time();
 void beep();
 
 }  // namespace de91
+
+// ================================================================ screen files and tables
+namespace de91 {
+
+// A field of the screen on display: where it is, its type and flags, and where its value lives.
+struct table1a {
+  uint8_t drow = 0;
+  uint8_t dcol = 0;
+  uint8_t dcode = 0;    // bits 0-3 type (0 A ... 9 X), bit 6 window colours, bit 7 protected
+  uint8_t len = 0;      // width in characters
+  uint8_t supform = 0;  // form type F6 opens on this line, 0 = none
+  char* label = nullptr;  // in the label pool; null when the field has none
+  void* uval = nullptr;   // the value, bound by the form's binding; null when unbound
+  int16_t* ival() const { return static_cast<int16_t*>(uval); }
+  int32_t* dval() const { return static_cast<int32_t*>(uval); }
+  char* sval() const { return static_cast<char*>(uval); }
+};
+inline constexpr uint8_t kWindowColours = 0x40;
+inline constexpr uint8_t kProtected = 0x80;
+
+// A text item: bits 0-4 of rowflag the row, bit 5 a menu choice, bits 6-7 the text class.
+struct textitem {
+  uint8_t rowflag = 0;
+  uint8_t col = 0;
+  char* text = nullptr;  // NUL-terminated, in the text pool
+};
+inline constexpr uint8_t kChoiceFlag = 0x20;
+inline int item_row(const textitem& t) { return t.rowflag & 0x1F; }
+inline bool item_is_choice(const textitem& t) { return (t.rowflag & kChoiceFlag) != 0; }
+inline int item_class(const textitem& t) { return t.rowflag >> 6; }
+
+inline constexpr int kMaxScreenItems = 255;
+inline constexpr int kSystemPoolBytes = 6000;
+inline constexpr int kFormPoolBytes = 6500;
+inline constexpr int kLabelPoolBytes = 2600;
+
+// System form tables (type 0) and the tables of the tax form on display.
+extern table1a duser[kMaxScreenItems], dsupp[kMaxScreenItems];
+extern textitem tuser[kMaxScreenItems], tsupp[kMaxScreenItems];
+extern char buff_scr[kSystemPoolBytes], buff_supp[kFormPoolBytes];
+// Labels of every form; the system form's place comes first and is syslabel_size bytes long.
+extern char dlabel[kLabelPoolBytes];
+extern char* lblptr;  // next free place for a form's labels
+extern uint16_t syslabel_size;  // the most label bytes any system screen file holds
+// The form type whose screen is in dsupp/tsupp (0 = none).
+extern int frminmem;
+
+// Screen file names.
+extern char screen[13];  // the system screen file loaded as the system form
+inline constexpr const char* menuscr = "MASCRN1.S91";
+inline constexpr const char* printscr = "MASCRN2.S91";
+inline constexpr const char* optscr = "MASCRN3.S91";
+inline constexpr const char* formscr = "DE91.S91";
+inline constexpr const char* lit_drvB = "C:\\KORVU";  // where the federal program keeps its files
+extern char drvflag;  // 'B' once a screen file had to be read from lit_drvB, else blank
+
+// The screen cache: paragraphs (16 bytes) of the memory block, mem_base + seg * 16 + off.
+// Paragraph 0 is never handed out, so a segment of 0 means "not cached".
+extern uint8_t* mem_base;
+extern uint32_t mem_start;  // next free paragraph
+extern uint32_t mem_avail;  // paragraphs left
+
+// The shared text buffer: expanded words and formatted print values.
+extern char taxval[82];
+
+// 1 when the screen of form type `type` (0 = the system form, file `screen`) is in the tables.
+int load_forms(int type);
+// Reads the screen record of form type `type` from `path` (at the form's scroffset); 1 or 0.
+int load_screen(int type, const char* path);
+void swap_out(int type);
+void swap_in(int type);
+// The expansion of one text byte into taxval.
+void expand_str(int code);
+// The dictionary word of a code, or null when the byte stands for itself.
+const char* dictionary_word(int code);
+
+// ================================================================ display, messages, help
+// The shared edit and display buffer of fields.
+extern char field[90];
+
+inline constexpr int kFkLabels = 24;
+// Function-key labels, 6 characters each, by label number. ORDER: fk_help.
+inline constexpr const char* fk_label[kFkLabels] = {
+    "      ", " Help ", "  Go  ", "NewDir", "Return", " Save ", "Forms ", " Supp ",
+    "Recalc", " Menu ", "Ovride", "  Yes ", "  No  ", "C Ent.", "C Mem ", "C All ",
+    "Mem + ", "Mem - ", "R Mem ", "Save R", "NoSave", "Print ", "Prime ", " View "};
+// What each function-key label does, for the help screen. ORDER: fk_label.
+inline constexpr const char* fk_help[kFkLabels] = {
+    " ",
+    "Display function key HELP screen",
+    "Process screen input",
+    "Display tax returns on the default drive",
+    "Return to the previous screen",
+    "Write the tax return to a disk",
+    "Get list of all tax forms supported by Brimlo",
+    "Access the tax form that supports the highlighted line",
+    "Recalculate the tax return",
+    "Select features from menu",
+    "Turn 'override' feature on / off",
+    "Answer 'YES' to the question",
+    "Answer 'NO' to the question",
+    "Clear the entry line of the calculator",
+    "Clear the entry in the calculator memory",
+    "Reset the calculator",
+    "Add the result to the calculator memory",
+    "Subtract result from the calculator memory",
+    "Recall the value in the calculator memory",
+    "Transfer result to tax form",
+    "Do NOT transfer result to tax form",
+    "Print the tax return",
+    "Prime state forms from a federal tax return",
+    "View the highlighted form"};
+
+// The messages of the status line by number; the first character is the class ("0" silent,
+// otherwise with the bell). Numbers without a message are null.
+inline constexpr int kMessages = 44;
+inline constexpr const char* msg_table[kMessages] = {
+    "2Program disk not in B: or not installed",
+    "1Invalid drive for temp work file",
+    "1Invalid value",
+    "1Not enough temp work space",
+    "2Not enough memory",
+    "1Diskette error (probably full)",
+    "1Invalid filename",
+    "1Drive for temp work disk not ready",
+    nullptr,
+    "1Can't delete main form",
+    "1Disk drive error",
+    "1Can't write tax return to disk",
+    "1First load a tax return into memory",
+    "1No tax returns on diskette",
+    "2Printer not ready. Correct and press any key.",
+    "1No supporting detail for this line",
+    "1Can't support any more forms",
+    "1Brimlo federal program not found",
+    "1Can't change control codes on HP printer",
+    "1Error with temp storage file",
+    "1Can't chain any more forms to this form",
+    "1Not filing joint return",
+    "1Max number of copies in use",
+    "2Must start a new return from the main menu",
+    "1Drive and/or path invalid.",
+    "2Must access this form using F6 on specific line",
+    "1Max number of returns listed",
+    "1Supporting form cannot attach to this tax return",
+    "1Error loading tax return",
+    "1Entry not permitted. Supporting form present.",
+    "2Form not available in this Brimlo version.",
+    "2Bad date format. Enter as MM-DD-YY (01-01-92)",
+    "1Can't find print driver (.DRV)",
+    "1Not enough memory to convert w/i Brimlo.",
+    "1Conversion program not found.",
+    "2Date must be 01-01-91 or later",
+    "2Date must be 01-01-92 or later",
+    "1Can't open tax file",
+    nullptr,
+    "1Can't create tax file",
+    "1Print file for form not found",
+    "1Rorir Ivivi Zevovove not installed",
+    "1Calculator result exceeds Brimlo limits",
+    nullptr};
+
+void scr_dsply(int type, int page, int with_text);
+void display_text(int type, int page);
+char decode_type(int dcode);
+// The field's value as the screen shows it, `len` characters (more when it does not fit), in buf.
+void format_field(const table1a& d, char* buf, size_t size, bool blanks_as_blanks);
+void fk_dsply();
+void help();
+int prompt(const char* question);
+void message(int n);
+void flash_msg(const char* text);
+void clear_status_line();
+
+// ================================================================ menus, pick lists, field screens
+extern int menufld;  // the text item a menu or list starts on and ended on (0 = first choice)
+
+int menu_hdlr(int page);
+void display_choice(int choice, int attr, int row, int col);
+int list_hdlr(int page);
+int first_choice(int page);
+int last_choice(int page);
+int next_choice(int page, int c);
+int prev_choice(int page, int c);
+int next_column(int page, int c);
+int prev_column(int page, int c);
+int scr_hdlr(int type, int page);
+int setpage(int type, int fld);
+int check_input(int fld, int page);
+int check_directory(int fld);
+int check_options(int fld);
+int check_colors(int fld);
+
+// ================================================================ data entry
+extern int insert_mode;  // 1: typed characters are inserted; kept for the whole run
+
+int data_entry(int fld);
+void edit_str(char* text, char type);
+void edit_Xfld(char* text, int width);
+// Editing primitives on a blank-padded buffer whose width is its length.
+void insert_char(char* buf, int ch, int pos);
+void delete_char(char* buf, int pos);
+int rubout_key(char* buf, int pos);
+void ctlend_key(char* buf, int pos);
+int right_key(const char* buf, int pos);
+int left_key(int pos);
+int insert_key(int mode);
+// Field movers: field numbers of the current field table of form type `type`.
+int first_field(int type, int page);
+int last_field(int type, int page);
+int next_field(int type, int page, int fld);
+int prev_field(int type, int page, int fld);
+int next_line(int type, int page, int fld);
+int next_page(int type, int page);
+int prev_page(int type, int page);
+void init_input(int type);
+
+}  // namespace de91

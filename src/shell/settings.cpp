@@ -17,5 +17,6 @@ uint8_t c_windowbord = 0x3F;
 uint8_t c_windowreverse = 0x0F;
 
 char whole_dol = 'N';
+char auto_skip = 'Y';
 
 }  // namespace de91

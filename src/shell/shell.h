@@ -13,6 +13,8 @@ extern uint8_t c_windowreverse;
 
 // 'Y' when the return is prepared in whole dollars.
 extern char whole_dol;
+// 'Y': data entry moves on by itself when a field has been typed full.
+extern char auto_skip;
 
 }  // namespace de91
 

@@ -96,7 +96,7 @@ RunResult run_script(const std::string& script, const RunOptions& options) {
   std::vector<char*> envp;
   for (auto& s : envs) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string prog = DE91_BINARY;
+  std::string prog = options.program.empty() ? DE91_BINARY : options.program;
   std::vector<std::string> args = {prog};
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;

@@ -37,6 +37,7 @@ struct RunOptions {
   std::vector<std::string> args;           // program arguments
   std::string drive_c;                     // host directory of C:; a fresh one when empty
   int timeout_seconds = 60;
+  std::string program;                     // the program to run; de91 when empty
 };
 
 // The run's C: drive is a fresh temporary directory unless options name one; DE91_CLOCK is

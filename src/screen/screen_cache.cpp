@@ -1,0 +1,76 @@
+#include <cstring>
+
+#include "forms/forms.h"
+#include "screen/screen.h"
+
+namespace de91 {
+
+namespace {
+
+// Bytes reserved for each form when it was first cached.
+uint32_t reserved[kFormTypes];
+
+uint8_t* at(uint16_t seg, uint16_t off) { return mem_base + uint32_t{seg} * 16 + off; }
+
+void place(uint32_t linear, uint16_t& seg, uint16_t& off) {
+  seg = static_cast<uint16_t>(linear >> 4);
+  off = static_cast<uint16_t>(linear & 15);
+}
+
+struct Sizes {
+  uint32_t pool, items, fields;
+  uint32_t total() const { return pool + items + fields; }
+};
+
+Sizes sizes_of(const table4& t) {
+  Sizes s{0, 0, 0};
+  if (t.tsize >= 0) {
+    const char* last = tsupp[t.tsize].text;
+    if (last && last >= buff_supp && last < buff_supp + kFormPoolBytes)
+      s.pool = static_cast<uint32_t>(last - buff_supp) + static_cast<uint32_t>(std::strlen(last)) + 1;
+    s.items = static_cast<uint32_t>(t.tsize + 1) * sizeof(textitem);
+  }
+  if (t.dsize >= 0) s.fields = static_cast<uint32_t>(t.dsize + 1) * sizeof(table1a);
+  return s;
+}
+
+}  // namespace
+
+void swap_out(int type) {
+  if (type <= 0 || type >= kFormTypes || !mem_base) return;
+  table4& t = form[type];
+  Sizes s = sizes_of(t);
+  t.buffsize = static_cast<uint16_t>(s.pool);
+  uint32_t paras = (s.total() + 15) / 16;
+  if (t.textseg == 0 && mem_start > 0 && mem_avail >= paras && mem_start + paras <= 0x10000) {
+    uint32_t linear = mem_start * 16;
+    place(linear, t.textseg, t.textoff);
+    place(linear + s.pool, t.tarrseg, t.tarroff);
+    place(linear + s.pool + s.items, t.dataseg, t.dataoff);
+    reserved[type] = paras * 16;
+    mem_start += paras;
+    mem_avail -= paras;
+  }
+  if (t.textseg == 0) return;
+  if (s.total() > reserved[type]) {
+    // A record larger than the place it was given: it is read from the file again next time.
+    t.textseg = 0;
+    return;
+  }
+  std::memcpy(at(t.textseg, t.textoff), buff_supp, s.pool);
+  std::memcpy(at(t.tarrseg, t.tarroff), tsupp, s.items);
+  std::memcpy(at(t.dataseg, t.dataoff), dsupp, s.fields);
+}
+
+void swap_in(int type) {
+  if (type <= 0 || type >= kFormTypes || !mem_base) return;
+  const table4& t = form[type];
+  if (t.textseg == 0) return;
+  uint32_t items = t.tsize >= 0 ? static_cast<uint32_t>(t.tsize + 1) * sizeof(textitem) : 0;
+  uint32_t fields = t.dsize >= 0 ? static_cast<uint32_t>(t.dsize + 1) * sizeof(table1a) : 0;
+  std::memcpy(buff_supp, at(t.textseg, t.textoff), t.buffsize);
+  std::memcpy(tsupp, at(t.tarrseg, t.tarroff), items);
+  std::memcpy(dsupp, at(t.dataseg, t.dataoff), fields);
+}
+
+}  // namespace de91
