@@ -220,6 +220,7 @@ int dos_close(int handle);                  // 0 or -1
 int dos_rename(const char* from, const char* to);  // 0 or -1
 int dos_unlink(const char* path);           // 0 or -1
 bool dos_exists(const char* path);          // a file (not a directory) of that name exists
+bool dos_is_directory(const char* dospath);  // a directory of that name exists
 bool dos_mkdir(const char* path);
 // A stdio stream on a DOS file ("r", "w", "a", "r+", "w+", with "b" or not); no line-end
 // translation. Close with dos_fclose so the file's date follows DE91_CLOCK.

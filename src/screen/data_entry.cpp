@@ -1,0 +1,206 @@
+// Taking one entry into one field: editing the shown text in place, keeping to the characters the
+// field type allows, and storing the result in the field's value when the entry ends.
+#include <cstring>
+
+#include "forms/forms.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "util/util.h"
+
+namespace de91 {
+
+namespace {
+
+constexpr int kMaxEntryWidth = static_cast<int>(sizeof field) - 1;
+constexpr int kSupportPresent = 29;  // "Entry not permitted. Supporting form present."
+constexpr uint8_t kSupportMask = 0x7F;
+
+// Which typed characters each field type takes: every printable character, digits, and the
+// listed others.
+struct Accepts {
+  char type;
+  bool any_printable;
+  bool digits;
+  const char* others;
+};
+constexpr Accepts kAccepts[] = {
+    {'A', true, true, ""},   {'B', true, true, ""},   {'Y', false, false, "YNyn"},
+    {'I', false, true, ""},  {'N', false, true, ""},  {'$', false, true, "$.-"},
+    {'Z', false, true, "$.-"}, {'X', false, true, "$.-"}, {'%', false, true, "."},
+    {'@', false, true, "."},
+};
+
+bool accepted(char type, int key, int cls) {
+  for (const Accepts& a : kAccepts) {
+    if (a.type != type) continue;
+    if (a.any_printable && cls >= 1 && cls <= 4) return true;
+    if (a.digits && cls == 1) return true;
+    return key > 0 && key < 128 && std::strchr(a.others, key) != nullptr;
+  }
+  return false;
+}
+
+// The highest field number of the table data entry works on, or -1 when there is none.
+int highest_field() {
+  int type;
+  if (actd == duser) {
+    type = 0;
+  } else if (actd == dsupp && frminmem > 0 && frminmem < kFormTypes) {
+    type = frminmem;
+  } else {
+    return -1;
+  }
+  return form[type].dsize < kMaxScreenItems ? form[type].dsize : kMaxScreenItems - 1;
+}
+
+void draw(const table1a& d, uint8_t attr) {
+  scr_attr = attr;
+  scr_putc(d.drow, d.dcol - 1, ' ');
+  scr_puts(d.drow, d.dcol, field);
+  scr_putc(d.drow, d.dcol + d.len, ' ');
+}
+
+// Trailing underscores and blanks become blanks, from the end down to position `down_to`.
+void strip_tail(int width, int down_to) {
+  for (int i = width - 1; i >= down_to && (field[i] == '_' || field[i] == ' '); --i) field[i] = ' ';
+}
+
+// The leading decimal number of a text, as a 16-bit value.
+int16_t decimal_value(const char* text) {
+  while (*text == ' ') ++text;
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  uint32_t v = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) v = v * 10u + static_cast<uint32_t>(*text - '0');
+  if (negative) v = 0u - v;
+  return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFFu));
+}
+
+void store(const table1a& d, char type, int width) {
+  if (d.uval == nullptr) return;
+  switch (type) {
+    case 'A':
+      strip_tail(width, 0);
+      std::memcpy(d.sval(), field, static_cast<size_t>(width) + 1);
+      return;
+    case 'B':
+    case 'Y':
+      *d.sval() = field[0];
+      return;
+    case 'I':
+      strip_tail(width, 1);
+      right_jfy(field);
+      *d.ival() = decimal_value(field);
+      return;
+    case '$':
+    case '%':
+    case 'Z':
+    case '@':
+    case 'X':
+      edit_str(field, type);
+      *d.dval() = stof(field, type);
+      return;
+    default:
+      right_jfy(field);
+      *d.dval() = stof(field, type);
+      return;
+  }
+}
+
+char upper(int ch) { return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch); }
+
+}  // namespace
+
+int data_entry(int fld) {
+  if (actd == nullptr || fld < 0 || fld > highest_field()) return -key::ESC;
+  const table1a& d = actd[fld];
+  const char type = decode_type(d.dcode);
+  const int width = d.len < kMaxEntryWidth ? d.len : kMaxEntryWidth;
+  const bool in_window = (d.dcode & kWindowColours) != 0;
+  const bool supported = actp != nullptr && (actp[fld] & kSupportMask) != 0;
+
+  for (int i = 0; i < width; ++i) {
+    char c = static_cast<char>(scr_getc(d.drow, d.dcol + i) & 0xFF);
+    field[i] = c == '\0' ? ' ' : c;
+  }
+  field[width] = '\0';
+  set_cursor(0);
+  int pos = 0;
+  bool changed = false;
+  int result = 0;
+
+  for (;;) {
+    if (width != 0) draw(d, in_window ? c_windowreverse : c_datareverse);
+    set_cursor_pos(d.drow, d.dcol + pos);
+    wait_for_keyboardhit();
+    const int k = read_key();
+    const int cls = key_typ(k, fld);
+    if (cls == -1) {
+      result = -k;
+      break;
+    }
+    if (cls == 5) {
+      result = k;
+      break;
+    }
+    if (supported) {
+      message(kSupportPresent);
+      continue;
+    }
+    if (width == 0) continue;
+    if (accepted(type, k, cls)) {
+      changed = true;
+      if (pos == 0) std::memset(field, ' ', static_cast<size_t>(width));
+      char ch = type == 'Y' ? upper(k) : static_cast<char>(k);
+      if (insert_mode) {
+        insert_char(field, ch, pos);
+      } else {
+        field[pos] = ch;
+      }
+      if (pos == width - 1 && auto_skip == 'Y') {
+        result = key::TAB;
+        break;
+      }
+      pos = right_key(field, pos);
+      continue;
+    }
+    if (cls >= 1 && cls <= 4) {
+      beep();
+      continue;
+    }
+    switch (k) {
+      case key::RIGHT:
+        pos = right_key(field, pos);
+        break;
+      case key::LEFT:
+        pos = left_key(pos);
+        break;
+      case key::BS:
+        pos = rubout_key(field, pos);
+        break;
+      case key::DEL:
+        delete_char(field, pos);
+        break;
+      case key::INS:
+        insert_mode = insert_key(insert_mode);
+        break;
+      case key::CTRL_END:
+        ctlend_key(field, pos);
+        break;
+      default:
+        beep();
+        continue;
+    }
+    changed = true;
+  }
+
+  if (changed) {
+    saved = 0;
+    store(d, type, width);
+  }
+  if (width != 0) draw(d, in_window ? c_windowdata : c_data);
+  set_cursor(1);
+  return result;
+}
+
+}  // namespace de91
