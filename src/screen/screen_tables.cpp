@@ -7,7 +7,6 @@ textitem tuser[kMaxScreenItems], tsupp[kMaxScreenItems];
 char buff_scr[kSystemPoolBytes], buff_supp[kFormPoolBytes];
 char dlabel[kLabelPoolBytes];
 char* lblptr = dlabel;
-uint16_t syslabel_size = 0;
 int frminmem = 0;
 
 char screen[13] = "MASCRN1.S91";
