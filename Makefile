@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run test test-asan clean
+.PHONY: all build run screens test test-asan clean
 
 all: build
 
@@ -16,6 +16,14 @@ build: $(BUILD)/CMakeCache.txt
 
 run: build
 	$(BUILD)/de91
+
+# Shows one page of a system screen file in the terminal and runs its handler (Ctrl-C ends):
+# make screens FILE=MASCRN1.S91 PAGE=2 MODE=menu   (MODE: menu, list, fields or prompt)
+FILE ?= MASCRN1.S91
+PAGE ?= 2
+MODE ?= menu
+screens: build
+	DE91_DRIVE_C=$(abspath $(BUILD))/data $(BUILD)/tests/de91_screen_driver $(FILE) $(PAGE) $(MODE)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
