@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace de91 {
 
@@ -15,6 +16,41 @@ extern uint8_t c_windowreverse;
 extern char whole_dol;
 // 'Y': data entry moves on by itself when a field has been typed full.
 extern char auto_skip;
+extern char sort_yn;       // order of the return lists
+extern char display_desc;  // 'Y': the return lists show descriptions
+
+// Directories (blank-padded, 25 characters) and the program's place.
+inline constexpr int kDirChars = 25;
+extern char d_federal[kDirChars + 1], d_returns[kDirChars + 1], d_work[kDirChars + 1];
+extern char d_laser[kDirChars + 1], fed_path[kDirChars + 1];
+extern int curdrive;      // 0 = A
+extern char curpath[80];  // the program directory, "C:\DE91"
+// 2 when the temporary work file keeps every copy on disk, 1 when it may use memory.
+extern int tempmethod;
+
+// Colour numbers as typed, "00" to "15".
+extern char str_bkgd[3], str_normtext[3], str_hightext[3], str_data[3], str_message[3];
+extern char str_status[3], str_windowbkgd[3], str_windowtext[3], str_windowdata[3];
+extern char str_windowbord[3];
+
+// The preparer.
+extern char self_empl;
+extern char prep_ssn[12], prep_name[31], prep_addr[31], prep_firm[31], prep_city[21];
+extern char prep_zip[11], prep_eid[12], prep_efid[8], prep_phone[13], prep_st[3];
+
+// The options file.
+inline constexpr const char* lit_opt = "DE91.OPT";
+inline constexpr const char* lit_fedopt = "korvu.opt";
+extern FILE* parmfl;  // the options file being read or written
+void load_parms();
+void parm_defaults();
+void disk_defaults();
+void save_parms();
+void write_parm(char* line);
+// The attribute bytes from the colour numbers.
+void compute_colours();
+// The colour numbers and attributes for a monochrome ('M') or colour display.
+void colour_defaults(char monitor_kind);
 
 }  // namespace de91
 

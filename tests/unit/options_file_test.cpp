@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "print/print.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "support/temp_drive.h"
+
+namespace de91 {
+namespace {
+
+using test::ResetDrivesAfter;
+using test::ScopedEnv;
+using test::ScopedValue;
+using test::TempDrive;
+
+class OptionsFile : public ::testing::Test {
+ protected:
+  OptionsFile() : env_c_("DE91_DRIVE_C", c_.root()), env_a_("DE91_DRIVE_A", a_.root()) {
+    platform::drives_reset();
+    platform::dos_chdir("C:\\");
+    curdrive = 2;
+    std::strcpy(curpath, "C:\\DE91");
+    c_.mkdir("DE91");
+    parm_defaults();
+  }
+  // Other tests run with the default settings.
+  ~OptionsFile() override {
+    curdrive = 2;
+    std::strcpy(curpath, "C:\\DE91");
+    platform::dos_setdrive(2);
+    parm_defaults();
+  }
+  void load(const std::string& content) {
+    c_.write("DE91.OPT", content);
+    parmfl = platform::dos_fopen("DE91.OPT", "rb");
+    ASSERT_NE(parmfl, nullptr);
+    load_parms();
+  }
+
+  ResetDrivesAfter reset_;
+  TempDrive c_, a_;
+  ScopedEnv env_c_, env_a_;
+  ScopedValue<char> monitor_{monitor, 'C'};
+};
+
+TEST_F(OptionsFile, EveryRecordSurvivesARoundTrip) {
+  std::strcpy(d_federal, "C:\\KORVU\\RETURNS");
+  std::strcpy(d_returns, "C:\\RETURNS");
+  std::strcpy(d_work, "D:\\");
+  std::strcpy(fed_path, "C:\\KORVU");
+  pr_opt2 = '3';
+  pr_opt13 = 'N';
+  std::strcpy(str_bkgd, "04");
+  std::strcpy(str_windowbord, "12");
+  whole_dol = 'Y';
+  auto_skip = 'N';
+  std::strcpy(pr_setup1, "27 64                                   X");
+  std::strcpy(horiz_in, "-2 ");
+  self_empl = ' ';
+  std::strcpy(prep_name, "JANE Q. PREPARER              ");
+  std::strcpy(prep_st, "MA");
+  std::strcpy(prep_firm, "PREPARER & CO.                ");
+  pr_type1 = '5';
+  pr_connect1 = '2';
+  printer_code_override = 'M';
+  printer_codea[0] = 27;
+  printer_codeb[3] = 5;
+  printer_codee[10] = 200;
+  printer_codec[5] = 99;
+  save_parms();
+
+  std::string file = c_.read("DE91.OPT");
+  EXPECT_EQ(file.substr(0, 19), "AC:\\KORVU\\RETURNS\r\n");
+  EXPECT_EQ(file.find("W"), std::string::npos) << "there is no record W";
+  size_t v = file.find("\r\nV");
+  ASSERT_NE(v, std::string::npos);
+  EXPECT_EQ(file.find("\r\n", v + 2) - (v + 2), 112u) << "record V is the letter and 111 characters";
+  EXPECT_EQ(file.substr(v + 3, 3), "M27");
+  EXPECT_EQ(file.substr(v + 3 + 1 + 2 * (3 * 5 + 1), 2), " 5");
+  EXPECT_EQ(file.substr(v + 3 + 1 + 2 * (0 * 5 + 1), 2), "  ") << "0 is two blanks";
+
+  parm_defaults();
+  parmfl = platform::dos_fopen("DE91.OPT", "rb");
+  ASSERT_NE(parmfl, nullptr);
+  load_parms();
+  EXPECT_STREQ(d_federal, "C:\\KORVU\\RETURNS");
+  EXPECT_STREQ(d_returns, "C:\\RETURNS");
+  EXPECT_STREQ(d_work, "D:\\");
+  EXPECT_STREQ(fed_path, "C:\\KORVU");
+  EXPECT_EQ(pr_opt2, '3');
+  EXPECT_EQ(pr_opt13, 'N');
+  EXPECT_STREQ(str_bkgd, "04");
+  EXPECT_EQ(c_bkgd, 0x40);
+  EXPECT_EQ(c_windowbord, 0x3C);
+  EXPECT_EQ(whole_dol, 'Y');
+  EXPECT_EQ(auto_skip, 'N');
+  EXPECT_STREQ(pr_setup1, "27 64                                   X");
+  EXPECT_EQ(horiz_adj, -2);
+  EXPECT_EQ(self_empl, ' ');
+  EXPECT_STREQ(prep_name, "JANE Q. PREPARER              ");
+  EXPECT_STREQ(prep_st, "MA");
+  EXPECT_STREQ(prep_firm, "PREPARER & CO.                ");
+  EXPECT_EQ(pr_type1, '5');
+  EXPECT_EQ(pr_connect1, '2');
+  EXPECT_EQ(printer_code_override, 'M');
+  EXPECT_EQ(printer_codea[0], 27);
+  EXPECT_EQ(printer_codeb[3], 5);
+  EXPECT_EQ(printer_codec[5], 99);
+  EXPECT_EQ(printer_codee[10], 200) << "a cell of 100 or more keeps its value";
+  EXPECT_EQ(tempmethod, 2) << "work and returns on different drives";
+}
+
+TEST_F(OptionsFile, AColourRecordAloneSetsOnlyTheColours) {
+  std::strcpy(prep_name, "KEPT");
+  pr_type1 = '4';
+  load("E09071507111103001515\r\n");
+  EXPECT_EQ(c_bkgd, 0x10) << "background 09 is taken as 01";
+  EXPECT_EQ(c_normtext, 0x17);
+  EXPECT_EQ(c_clear, 0x17);
+  EXPECT_EQ(c_datareverse, 0x71);
+  EXPECT_EQ(c_windowreverse, 0x0F);
+  EXPECT_STREQ(prep_name, "KEPT");
+  EXPECT_EQ(pr_type1, '4');
+  load("E00071507071500071515\r\nH-2\r\nwhatever\r\n\r\n");
+  EXPECT_EQ(c_windowbkgd, 0);
+  EXPECT_EQ(c_windowreverse, 0x70) << "window background 0";
+  EXPECT_EQ(horiz_adj, -2);
+}
+
+TEST_F(OptionsFile, DefaultsAdoptTheFederalProgramsOptions) {
+  c_.mkdir("KORVU");
+  c_.write("KORVU/KORVU.OPT", "AC:\\IGNORED\r\nBC:\\KORVU\\DATA\r\nD14NN1YNYYNN1Y\r\nLFED PREPARER\r\n");
+  parm_defaults();
+  EXPECT_STREQ(fed_path, "C:\\KORVU");
+  EXPECT_STREQ(d_federal, "C:\\KORVU\\DATA") << "the federal program's returns directory";
+  EXPECT_EQ(pr_opt2, '1') << "a print option above 3 falls back to 1";
+  EXPECT_STREQ(prep_name, "FED PREPARER");
+  EXPECT_STREQ(d_returns, "C:\\DE91");
+  EXPECT_STREQ(d_work, "C:\\DE91");
+  EXPECT_STREQ(d_laser, "C:\\DE91");
+}
+
+TEST_F(OptionsFile, DefaultsOnDriveAUseDriveB) {
+  curdrive = 0;
+  std::strcpy(curpath, "A:\\");
+  platform::dos_setdrive(0);
+  parm_defaults();
+  EXPECT_STREQ(d_returns, "B:\\");
+  EXPECT_STREQ(d_work, "B:\\");
+  EXPECT_STREQ(d_laser, "B:\\");
+  EXPECT_STREQ(d_federal, "A:\\");
+  EXPECT_STREQ(fed_path, "A:\\");
+  EXPECT_EQ(c_normtext, 0x17);
+}
+
+}  // namespace
+}  // namespace de91
