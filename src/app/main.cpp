@@ -27,11 +27,20 @@ int main(int argc, char** argv) {
     std::printf("de91 %s\n", DE91_VERSION);
     return 0;
   }
+  bool keys = argc > 1 && std::strcmp(argv[1], "--keys") == 0;
+  if (!keys) platform::install_data_files(DE91_DATA_DIR);
   if (!platform::console_open()) return 1;
-  settext80();
-  get_cursor_size();
-  set_cursor(1);
-  int rc = console_check();
-  platform::console_close();
-  return rc;
+  if (keys) {
+    settext80();
+    get_cursor_size();
+    set_cursor(1);
+    int rc = console_check();
+    platform::console_close();
+    return rc;
+  }
+  begin_pgm1(platform::kProgramFile);
+  main_menu(argc > 1 && argv[1][0] ? argv[1][0] : ' ');
+  end_pgm();
+  farewell();
+  return 0;
 }

@@ -256,6 +256,10 @@ struct DosFind {
 int dos_findfirst(const char* pattern, uint8_t attrib, DosFind& f);
 int dos_findnext(DosFind& f);
 
+// Copies every file of the host directory source_dir into the program directory where it is
+// missing or different; returns how many were copied.
+int install_data_files(const char* source_dir);
+
 // ---------------------------------------------------------------- printer ports
 // LPT1 ... LPT4 (port 1 ... 4) go to DE91_LPTn: a host file or device, or "|command" for a pipe;
 // without a setting, LPTn appends to LPTn.PRN in the program directory.

@@ -26,6 +26,7 @@ char d_laser[kDirChars + 1], fed_path[kDirChars + 1];
 int curdrive = 2;
 char curpath[80] = "C:\\DE91";
 int tempmethod = 2;
+int sort_dir = 1;
 
 char str_bkgd[3] = "01", str_normtext[3] = "07", str_hightext[3] = "15", str_data[3] = "07";
 char str_message[3] = "11", str_status[3] = "11", str_windowbkgd[3] = "03";

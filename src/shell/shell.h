@@ -1,6 +1,7 @@
 // The program shell: start-up, menus, shutdown, and the settings of the options file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -38,6 +39,14 @@ extern char self_empl;
 extern char prep_ssn[12], prep_name[31], prep_addr[31], prep_firm[31], prep_city[21];
 extern char prep_zip[11], prep_eid[12], prep_efid[8], prep_phone[13], prep_st[3];
 
+// The temporary work file.
+extern char tempname[40];
+extern int tempfl;  // its handle, -1 when none is open
+inline constexpr const char* lit_temp = "TEMP!";
+inline constexpr const char* lit_tempext = ".S91";
+// The order the return lists were last read in; 1 makes them be read again.
+extern int sort_dir;
+
 // The options file.
 inline constexpr const char* lit_opt = "DE91.OPT";
 inline constexpr const char* lit_fedopt = "korvu.opt";
@@ -55,6 +64,30 @@ void colour_defaults(char monitor_kind);
 }  // namespace de91
 
 namespace de91 {
+
+// Start-up, the menus, shutdown.
+inline constexpr int kAbendStatus = 8;
+// The program directory of a program file: C:\DE91\DE91.EXE gives C:\DE91, C:\DE91.EXE gives C:.
+void program_dir_of(const char* program_file, char* dir, size_t size);
+void begin_pgm1(const char* path);
+void alloc_space();
+void errhdlr(int deverror, int errcode, int drive);
+[[noreturn]] void abend(int n);
+void main_menu(int choice);
+void work_on_return();
+int opentempfl(int choice);
+void end_pgm();
+// The farewell text, on the screen and where the terminal shows it after the program.
+void farewell();
+// Menus call the help screen for F1 and draw their page again.
+bool help_key(int key);
+
+// The system options.
+void sys_options();
+void drive_settings();
+void screen_colors();
+void preparer_info();
+void move_tempfile();
 
 // Shows a framed window, the clock and the keyboard indicators, and the code and name of every key
 // pressed, until Esc: a check that the terminal and its keys work.

@@ -6,6 +6,12 @@
 namespace de91::test {
 namespace {
 
+RunOptions key_check() {
+  RunOptions o;
+  o.args = {"--keys"};
+  return o;
+}
+
 TEST(ConsoleCheck, ShowsTheCodeOfEachKeyAndEndsOnEsc) {
   struct Case {
     const char* script;
@@ -22,7 +28,7 @@ TEST(ConsoleCheck, ShowsTheCodeOfEachKeyAndEndsOnEsc) {
   std::string script;
   for (const Case& c : cases) script += std::string(c.script) + "<dump>";
   script += "<Esc>";
-  RunResult r = run_script(script);
+  RunResult r = run_script(script, key_check());
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_EQ(r.dumps.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -35,7 +41,7 @@ TEST(ConsoleCheck, ShowsTheCodeOfEachKeyAndEndsOnEsc) {
 }
 
 TEST(ConsoleCheck, ARunWhoseKeysRunOutEndsWithAFinalDump) {
-  RunResult r = run_script("x<dump-attr>y");
+  RunResult r = run_script("x<dump-attr>y", key_check());
   EXPECT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0].label, "1");
@@ -47,7 +53,7 @@ TEST(ConsoleCheck, ARunWhoseKeysRunOutEndsWithAFinalDump) {
 }
 
 TEST(ConsoleCheck, AnUnknownKeyNameIsRefused) {
-  RunResult r = run_script("<NoSuchKey>");
+  RunResult r = run_script("<NoSuchKey>", key_check());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.errors.find("NoSuchKey"), std::string::npos) << r.errors;
 }

@@ -1,0 +1,65 @@
+#include <cstdio>
+
+#include "federal/federal.h"
+#include "forms/forms.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "util/util.h"
+
+namespace de91 {
+
+namespace {
+constexpr int kFedPage = 7;
+
+// Makes `name` the system screen file.
+void use_screen_file(const char* name) {
+  std::snprintf(screen, sizeof screen, "%s", name);
+  form[0].inuse = 0;
+  load_forms(0);
+}
+}  // namespace
+
+void link_fed() {
+  save_parms();
+  set_cursor(0);
+  char path[80];
+  build_fname(path, fed_path, lit_fedprog, "");
+  switch (platform::exec_program(path)) {
+    case platform::ExecError::not_found:
+    case platform::ExecError::not_executable:
+      message(17);
+      break;
+    case platform::ExecError::no_memory:
+      message(4);
+      break;
+    default:
+      break;
+  }
+}
+
+void goto_fed() {
+  set_addr(0);
+  use_screen_file(optscr);
+  const table4& f = form[0];
+  if (f.dpg[kFedPage] < f.dpg[kFedPage + 1] && duser[f.dpg[kFedPage]].len <= kDirChars)
+    duser[f.dpg[kFedPage]].uval = fed_path;
+  for (;;) {
+    clear_key();
+    ftbl[10] = 4;
+    ekey[0] = key::ENTER;
+    ekey[1] = key::ESC;
+    fk_dsply();
+    scr_attr = c_windowtext;
+    scr_dsply(0, kFedPage, 1);
+    int k = scr_hdlr(0, kFedPage);
+    if (k == key::ENTER) {
+      link_fed();
+      continue;
+    }
+    if (k == key::ESC || k == key::F10) break;
+  }
+  use_screen_file(menuscr);
+}
+
+}  // namespace de91

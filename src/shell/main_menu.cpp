@@ -1,0 +1,96 @@
+#include "federal/federal.h"
+#include "forms/forms.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace de91 {
+
+namespace {
+
+// The key context of the main and the work menu.
+void menu_keys() {
+  clear_key();
+  ftbl[1] = 1;
+  ftbl[10] = 4;
+  ekey[0] = key::ENTER;
+  ekey[1] = key::ESC;
+  eop_key = 0;
+  page_adv = 0;
+}
+
+bool is_leave(int k) { return k == key::ESC || k == 'Q' || k == 'q' || k == key::F10; }
+
+}  // namespace
+
+bool help_key(int k) {
+  if (k != key::F1) return false;
+  help();
+  return true;
+}
+
+void main_menu(int choice) {
+  scr_attr = c_clear;
+  scr_scrup(0, 1, 1, 25, 80);
+  int remembered = 0;
+  bool redraw = true;
+  for (;;) {
+    menu_keys();
+    if (redraw) {
+      scr_attr = c_clear;
+      scr_scrup(0, 1, 1, 25, 80);
+      timebuf[0] = '\0';
+      fk_dsply();
+      set_addr(0);
+      scr_dsply(0, 1, 1);
+      scr_dsply(0, 2, 1);
+    }
+    redraw = true;
+    int k;
+    if (choice != ' ' && choice != 0) {
+      k = choice;
+      choice = ' ';
+    } else {
+      menufld = remembered;
+      k = menu_hdlr(2);
+      remembered = menufld;
+    }
+    switch (k) {
+      case '1':
+        work_on_return();
+        break;
+      case '4':
+        sys_options();
+        break;
+      case '6':
+        goto_fed();
+        break;
+      default:
+        if (help_key(k)) break;
+        if (is_leave(k)) {
+          set_cursor(0);
+          return;
+        }
+        message(2);
+        redraw = false;
+        break;
+    }
+  }
+}
+
+void work_on_return() {
+  for (;;) {
+    menu_keys();
+    set_addr(0);
+    fk_dsply();
+    scr_dsply(0, 1, 1);
+    scr_dsply(0, 3, 1);
+    menufld = 0;
+    int k = menu_hdlr(3);
+    if (help_key(k)) continue;
+    if (is_leave(k)) return;
+    message(2);
+  }
+}
+
+}  // namespace de91

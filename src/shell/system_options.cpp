@@ -1,0 +1,224 @@
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "forms/forms.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "util/util.h"
+
+namespace de91 {
+
+namespace {
+
+constexpr int kMenuPage = 2, kDrivePage = 3, kColourPage = 4, kPreparerPage = 5;
+constexpr int kSaveTop = 4, kSaveLeft = 7, kSaveBottom = 22, kSaveRight = 74;
+constexpr int32_t kLargeDisk = 2000000;
+
+int remembered_choice = 0;
+
+struct Binding {
+  void* value;
+  size_t size;  // bytes the value holds, its terminator included for texts
+};
+
+void use_screen_file(const char* name) {
+  std::snprintf(screen, sizeof screen, "%s", name);
+  form[0].inuse = 0;
+  load_forms(0);
+}
+
+// Binds the page's fields in order; a field wider than its setting stays unbound, so an entry can
+// never write past the setting.
+void bind_page(int page, const Binding* b, int n) {
+  const table4& f = form[0];
+  for (int i = 0; i < n; ++i) {
+    int fld = f.dpg[page] + i;
+    if (fld >= f.dpg[page + 1]) return;
+    table1a& d = duser[fld];
+    char type = decode_type(d.dcode);
+    bool one_char = type == 'B' || type == 'Y';
+    bool fits = one_char ? b[i].size >= 1 : type == 'A' && d.len + 1u <= b[i].size;
+    d.uval = fits ? b[i].value : nullptr;
+  }
+}
+
+void setting_keys() {
+  clear_key();
+  ftbl[1] = 1;
+  ftbl[10] = 4;
+  ekey[0] = key::ESC;
+}
+
+// Runs a setting screen until Esc or F10; other keys that end it show the help screen.
+void run_setting_screen(int page) {
+  scr_attr = c_clear;
+  scr_scrup(0, 3, 1, 22, 80);
+  setting_keys();
+  for (;;) {
+    fk_dsply();
+    scr_attr = c_normtext;
+    scr_dsply(0, 1, 1);
+    scr_attr = c_windowtext;
+    scr_dsply(0, page, 1);
+    int k = scr_hdlr(0, page);
+    if (k == key::ESC || k == key::F10) return;
+    help();
+  }
+}
+
+void upper(char* s) {
+  for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+}
+
+bool same_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
+// Copies the whole of one open file into another from its start; false on a read or write error.
+bool copy_file(int from, int to) {
+  if (platform::dos_seek(from, 0, SEEK_SET) < 0) return false;
+  char buf[4096];
+  for (;;) {
+    int n = platform::dos_read(from, buf, sizeof buf);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (platform::dos_write(to, buf, static_cast<unsigned>(n)) != n) return false;
+  }
+}
+
+}  // namespace
+
+void move_tempfile() {
+  char newname[sizeof tempname];
+  build_fname(newname, d_work, lit_temp, lit_tempext);
+  bool was_open = tempfl > 0 || (tempmethod == 1 && platform::dos_exists(tempname));
+  if (was_open) {
+    int old = tempfl > 0 ? tempfl : platform::dos_open(tempname, platform::open_readwrite);
+    platform::err_code = 255;
+    int fresh = platform::dos_create(newname);
+    if (old < 0 || fresh < 0 || !copy_file(old, fresh)) {
+      // The return's copies stay where they are rather than being lost half-way.
+      if (fresh >= 0) {
+        platform::dos_close(fresh);
+        platform::dos_unlink(newname);
+      }
+      if (old >= 0 && tempfl <= 0) platform::dos_close(old);
+      message(platform::err_code == 255 ? 1 : 7);
+      return;
+    }
+    platform::dos_close(old);
+    platform::dos_unlink(tempname);
+    tempfl = fresh;
+  }
+  std::snprintf(tempname, sizeof tempname, "%s", newname);
+}
+
+void drive_settings() {
+  const Binding fields[] = {
+      {d_returns, sizeof d_returns}, {d_federal, sizeof d_federal}, {d_work, sizeof d_work},
+      {&whole_dol, 1},               {&auto_skip, 1},               {&display_desc, 1},
+      {&sort_yn, 1},
+  };
+  bind_page(kDrivePage, fields, 7);
+  char before[sizeof d_work];
+  std::memcpy(before, d_work, sizeof before);
+  run_setting_screen(kDrivePage);
+  upper(d_work);
+  upper(d_returns);
+  upper(d_federal);
+  sort_dir = 1;
+  char old_before[sizeof d_work], now[sizeof d_work];
+  std::snprintf(old_before, sizeof old_before, "%s", before);
+  std::snprintf(now, sizeof now, "%s", d_work);
+  shrink(old_before);
+  shrink(now);
+  bool had_file = tempfl > 0 || platform::dos_exists(tempname);
+  if (!same_ignoring_case(old_before, now)) move_tempfile();
+  int work_drive = d_work[0];
+  tempmethod = (std::toupper(work_drive) != std::toupper(static_cast<unsigned char>(d_returns[0])) ||
+                disksize(work_drive) >= kLargeDisk)
+                   ? 2
+                   : 1;
+  if (tempfl > 0) {
+    platform::dos_close(tempfl);
+    tempfl = -1;
+  }
+  if (tempmethod == 2 && had_file) {
+    tempfl = platform::dos_exists(tempname) ? platform::dos_open(tempname, platform::open_readwrite)
+                                            : platform::dos_create(tempname);
+  }
+}
+
+void screen_colors() {
+  const Binding fields[] = {
+      {str_bkgd, 3},      {str_normtext, 3},   {str_hightext, 3},   {str_data, 3},
+      {str_message, 3},   {str_status, 3},     {str_windowbord, 3}, {str_windowbkgd, 3},
+      {str_windowtext, 3}, {str_windowdata, 3},
+  };
+  bind_page(kColourPage, fields, 10);
+  run_setting_screen(kColourPage);
+  compute_colours();
+}
+
+void preparer_info() {
+  const Binding fields[] = {
+      {&self_empl, 1},              {prep_name, sizeof prep_name}, {prep_firm, sizeof prep_firm},
+      {prep_addr, sizeof prep_addr}, {prep_city, sizeof prep_city}, {prep_st, sizeof prep_st},
+      {prep_zip, sizeof prep_zip},   {prep_eid, sizeof prep_eid},   {prep_ssn, sizeof prep_ssn},
+      {prep_phone, sizeof prep_phone}, {prep_efid, sizeof prep_efid},
+  };
+  bind_page(kPreparerPage, fields, 11);
+  run_setting_screen(kPreparerPage);
+}
+
+void sys_options() {
+  use_screen_file(optscr);
+  for (;;) {
+    clear_key();
+    ftbl[1] = 1;
+    ftbl[10] = 4;
+    ekey[0] = key::ESC;
+    fk_dsply();
+    set_addr(0);
+    scr_dsply(0, kMenuPage, 1);
+    savescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, window);
+    menufld = remembered_choice;
+    int k = menu_hdlr(kMenuPage);
+    int after = next_choice(kMenuPage, menufld);
+    remembered_choice = after < 0 ? 0 : after;
+    switch (k) {
+      case '1':
+        drive_settings();
+        restorescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, window);
+        break;
+      case '2':
+        screen_colors();
+        restorescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, window);
+        break;
+      case '3':
+        preparer_info();
+        restorescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, window);
+        break;
+      case '4':
+        break;
+      case key::ESC:
+      case 'Q':
+      case 'q':
+      case key::F10:
+        remembered_choice = 0;
+        use_screen_file(menuscr);
+        return;
+      default:
+        if (help_key(k)) break;
+        message(2);
+        break;
+    }
+  }
+}
+
+}  // namespace de91

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "support/temp_drive.h"
+#include "util/util.h"
+
+namespace de91 {
+namespace {
+
+using test::ResetDrivesAfter;
+using test::ScopedEnv;
+using test::ScopedValue;
+using test::TempDrive;
+
+TEST(ShellStart, ProgramDirectoryOfTheProgramFile) {
+  struct Case {
+    const char* file;
+    const char* dir;
+  };
+  const Case cases[] = {
+      {"C:\\VUREREV\\DE91.EXE", "C:\\VUREREV"},
+      {"C:\\DE91.EXE", "C:"},
+      {"c:\\de91\\de91.exe", "C:\\DE91"},
+      {"\\DE91.EXE", "\\"},
+      {"DE91.EXE", ""},
+  };
+  for (const Case& c : cases) {
+    char dir[80];
+    program_dir_of(c.file, dir, sizeof dir);
+    EXPECT_STREQ(dir, c.dir) << c.file;
+  }
+}
+
+class WorkFile : public ::testing::Test {
+ protected:
+  WorkFile() : env_c_("DE91_DRIVE_C", c_.root()) {
+    platform::drives_reset();
+    std::strcpy(d_work, "C:\\");
+    build_fname(tempname, d_work, lit_temp, lit_tempext);
+  }
+  ~WorkFile() override {
+    if (tempfl > 0) platform::dos_close(tempfl);
+    tempfl = -1;
+  }
+  int open_with_free(const char* free, int choice) {
+    ScopedEnv f("DE91_FREE_C", free);
+    platform::drives_reset();
+    return opentempfl(choice);
+  }
+
+  ResetDrivesAfter reset_;
+  TempDrive c_;
+  ScopedEnv env_c_;
+  ScopedValue<int> method_{tempmethod, 2};
+};
+
+TEST_F(WorkFile, FreeSpaceDecidesWhetherWorkMayStart) {
+  struct Case {
+    const char* free;
+    int choice;
+    int expected;
+  };
+  const Case cases[] = {
+      {"20000", '1', 1}, {"19999", '1', 0}, {"12000", '2', 1}, {"11999", '2', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.free) + " for " + static_cast<char>(c.choice));
+    EXPECT_EQ(open_with_free(c.free, c.choice), c.expected);
+    EXPECT_TRUE(c_.exists("TEMP!.S91")) << "the work file is open either way";
+    EXPECT_GT(tempfl, 0);
+  }
+}
+
+TEST_F(WorkFile, AFreshWorkFileReplacesTheOldOne) {
+  ASSERT_EQ(open_with_free("50000", '1'), 1);
+  platform::dos_write(tempfl, "old copies", 10);
+  ASSERT_EQ(open_with_free("50000", '1'), 1);
+  EXPECT_EQ(c_.read("TEMP!.S91"), "");
+}
+
+TEST_F(WorkFile, MethodOneCreatesNothing) {
+  tempmethod = 1;
+  EXPECT_EQ(open_with_free("100", '1'), 1);
+  EXPECT_FALSE(c_.exists("TEMP!.S91"));
+}
+
+TEST_F(WorkFile, AnUnmappedDriveIsNotReady) {
+  std::strcpy(d_work, "Q:\\");
+  build_fname(tempname, d_work, lit_temp, lit_tempext);
+  ScopedEnv q("DE91_DRIVE_Q", "");
+  platform::drives_reset();
+  EXPECT_EQ(opentempfl('1'), 0);
+  EXPECT_EQ(platform::err_code, platform::kDevNotReady);
+}
+
+}  // namespace
+}  // namespace de91
