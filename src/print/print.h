@@ -20,4 +20,22 @@ inline constexpr int kCodeCells = 11;
 extern int16_t printer_codea[kCodeCells], printer_codeb[kCodeCells], printer_codec[kCodeCells],
     printer_coded[kCodeCells], printer_codee[kCodeCells];
 
+// The control codes in force: slots 0 ... 14 (A ... O), each a NUL-terminated string in the pool.
+inline constexpr int kCodeSlots = 15;
+inline constexpr int kCodePoolBytes = 200;
+extern const char* printer_command[kCodeSlots];
+extern char printer_command_buffer[kCodePoolBytes];
+extern int pcb_ptr;
+extern char prstring[42];  // the setup string as the printer gets it
+
+// The driver file of a printer kind "1" ... "6".
+const char* driver_file(char kind);
+// Loads the driver of pr_type1 and applies the user's codes when they are in force; 1, or 0 when
+// the driver cannot be read (message 32 shown, the codes left as they were).
+int printer_defaults();
+// Takes one line of a driver file into the code table; 0 when the pool cannot hold it.
+int save_control_code(const char* line);
+void override_printer_codes();
+void setup_string();
+
 }  // namespace de91

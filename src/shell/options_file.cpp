@@ -64,8 +64,8 @@ int colour_number(const char* two) {
   return std::atoi(buf) & 0x0F;
 }
 
-// A code cell: two characters, right-aligned decimal; 100 to 259 as a letter for the tens
-// (A = 10 ... P = 25) and a digit, so no value of a byte changes on the way through the file.
+// A code cell: two characters, right-aligned decimal; 100 to 255 as a letter for the tens
+// (A = 10 ... P = 25) and a digit, so no byte value changes on the way through the file.
 int cell_value(char hi, char lo) {
   if (hi >= 'A' && hi <= 'P' && lo >= '0' && lo <= '9') return (hi - 'A' + 10) * 10 + (lo - '0');
   char buf[3] = {hi, lo, '\0'};
@@ -73,13 +73,13 @@ int cell_value(char hi, char lo) {
 }
 
 void cell_text(int v, char* out) {
-  if (v <= 0) {
+  v &= 0xFF;  // the byte the printer gets; a driver byte above 127 is held as a negative cell
+  if (v == 0) {
     out[0] = out[1] = ' ';
   } else if (v < 100) {
     out[0] = v < 10 ? ' ' : static_cast<char>('0' + v / 10);
     out[1] = static_cast<char>('0' + v % 10);
   } else {
-    if (v > 259) v = 259;
     out[0] = static_cast<char>('A' + v / 10 - 10);
     out[1] = static_cast<char>('0' + v % 10);
   }
@@ -141,6 +141,7 @@ void apply_record(const char* line) {
           char lo = at + 1 < n ? rest[at + 1] : ' ';
           kCodes[c][i] = static_cast<int16_t>(cell_value(rest[at], lo));
         }
+      printer_defaults();
       return;
     default:
       return;
@@ -219,6 +220,7 @@ void parm_defaults() {
   printer_code_override = 'D';
   pr_type1 = '1';
   for (int16_t* code : kCodes) std::memset(code, 0, sizeof(int16_t) * kCodeCells);
+  printer_defaults();
   pr_connect1 = '1';
   blank(pr_setup1, 40);
   blank(prep_efid, 6);

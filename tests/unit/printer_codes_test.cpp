@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "print/print.h"
+#include "support/temp_drive.h"
+
+namespace de91 {
+namespace {
+
+using test::ResetDrivesAfter;
+using test::ScopedEnv;
+using test::ScopedValue;
+using test::TempDrive;
+
+std::string code(int slot) {
+  const char* c = printer_command[slot];
+  return c ? std::string(c) : std::string("(none)");
+}
+
+class PrinterCodes : public ::testing::Test {
+ protected:
+  PrinterCodes() : env_c_("DE91_DRIVE_C", c_.root()) {
+    platform::drives_reset();
+    platform::dos_chdir("C:\\");
+    pcb_ptr = 0;
+    for (auto& s : printer_command) s = nullptr;
+    for (int16_t* g : {printer_codea, printer_codeb, printer_codec, printer_coded, printer_codee})
+      std::memset(g, 0, sizeof(int16_t) * kCodeCells);
+  }
+  ResetDrivesAfter reset_;
+  TempDrive c_;
+  ScopedEnv env_c_;
+  ScopedValue<char> kind_{pr_type1, '1'};
+  ScopedValue<char> override_{printer_code_override, 'D'};
+};
+
+TEST_F(PrinterCodes, DriverLinesGiveTheCodes) {
+  struct Case {
+    const char* line;
+    int slot;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"B  bold on = \"\x1b" "E\"", 1, "\x1b" "E"},
+      {"C=   \"\x1b-1 trailing", 2, "\x1b-1 trailing"},
+      {"D = \x1b-0\" ignored", 3, "\x1b-0"},
+      {"O=x", 14, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    int before = pcb_ptr;
+    ASSERT_EQ(save_control_code(c.line), 1);
+    EXPECT_EQ(code(c.slot), c.bytes);
+    size_t stored = std::max<size_t>(c.bytes.size(), 5) + 1;
+    EXPECT_EQ(pcb_ptr - before, static_cast<int>(stored)) << "padded with zeros to at least six";
+  }
+  EXPECT_EQ(save_control_code("1,2,3,"), 1) << "other keys are ignored";
+  EXPECT_EQ(save_control_code("a=\"x\""), 1);
+  EXPECT_EQ(code(0), "(none)");
+}
+
+TEST_F(PrinterCodes, ADriverThatOverflowsThePoolIsRefusedAndTheCodesStay) {
+  c_.write("EPSON9.DRV", "A=\"\x1b@\"\r\nB=\"\x1b" "E\"\n\x1a" "C=\"late\"\n");
+  ASSERT_EQ(printer_defaults(), 1);
+  EXPECT_EQ(code(0), "\x1b@");
+  EXPECT_EQ(code(2), "(none)") << "byte 26 ends the file";
+  EXPECT_EQ(printer_codea[1], 27) << "the grid shows the driver's codes";
+  EXPECT_EQ(printer_codeb[1], 'E');
+  std::string big;
+  for (int i = 0; i < 15; ++i) big += std::string(1, static_cast<char>('A' + i)) + "=\"" + std::string(14, 'x') + "\"\n";
+  c_.write("EPSON24.DRV", big);
+  pr_type1 = '2';
+  EXPECT_EQ(printer_defaults(), 0);
+  EXPECT_EQ(code(0), "\x1b@") << "the codes in force stay";
+  pr_type1 = '5';
+  EXPECT_EQ(printer_defaults(), 0) << "no HP.DRV";
+}
+
+TEST_F(PrinterCodes, UserCodesReplaceAToKAndEndAtAZeroCell) {
+  c_.write("HP.DRV", "A=\"drvA\"\nL=\"drvL\"\n");
+  pr_type1 = '6';
+  printer_code_override = 'M';
+  printer_codea[0] = 27;
+  printer_codeb[0] = 0;
+  printer_codec[0] = 69;
+  printer_codea[3] = 200;
+  ASSERT_EQ(printer_defaults(), 1);
+  EXPECT_EQ(code(0), "\x1b") << "a zero cell ends the code";
+  EXPECT_EQ(code(3), "\xc8");
+  EXPECT_EQ(code(11), "drvL") << "codes L to O stay the driver's";
+}
+
+TEST_F(PrinterCodes, SetupStringNumbersAndText) {
+  struct Case {
+    const char* typed;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"\\27 E", "\x1b" "E\r"},
+      {"\\27\\69", "\x1b" "E\r"},
+      {"\\27E", "\x23\r"},
+      {"        ", ""},
+      {"AB C", "ABC\r"},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(pr_setup1, c.typed);
+    setup_string();
+    EXPECT_EQ(std::string(prstring), c.bytes) << c.typed;
+  }
+  std::memset(pr_setup1, ' ', 40);
+  pr_setup1[40] = '\0';
+}
+
+}  // namespace
+}  // namespace de91
