@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "forms/forms.h"
 
 namespace de91 {
@@ -14,18 +12,6 @@ uint16_t databytes = 0;
 int datainbuff = 0;
 int saved = 1;
 
-uint8_t puser[kMaxScreenItems];
-
-namespace {
-// One flag byte per possible field of each tax form type; types 1 and 2 share the main form's.
-uint8_t type_flags[kFormTypes][kMaxScreenItems];
-}  // namespace
-
-uint8_t* form_flags(int type) {
-  if (type <= 0 || type >= kFormTypes) return puser;
-  return type_flags[type == 2 ? 1 : type];
-}
-
 void set_addr(int t) {
   actd = dsupp;
   actt = tsupp;
@@ -37,15 +23,12 @@ void set_addr(int t) {
     return;
   }
   actp = form_flags(t);
-  if (t <= 2) return;
+  if (t <= 2) {
+    dataptr = &fMA1;
+    return;
+  }
+  dataptr = &u;
   swap_data(t);
 }
-
-int swap_data(int t) {
-  datainbuff = t;
-  return t;
-}
-
-void adr_form(int) {}
 
 }  // namespace de91

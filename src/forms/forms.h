@@ -1,15 +1,16 @@
-// The forms engine: the form definition table, the current form context that selects which
-// screen tables, flag bytes and value record the rest of the system works on, and the start-up
-// reading of the forms list and of the form screen file's offsets.
+// The forms engine: the form definition table, the instance table, the current form context that
+// selects which screen tables, flag bytes and value record the rest of the system works on, the
+// value records and their binding to screen fields, field validation, and the start-up reading of
+// the forms list and of the form screen file's offsets.
 #pragma once
 
 #include <cstdint>
 
+#include "forms/value_records.h"
 #include "screen/screen.h"
 
 namespace de91 {
 
-inline constexpr int kFormTypes = 20;  // 0 the system form, 1 ... 19 the tax forms
 inline constexpr int kMaxPages = 26;   // pages 0 ... 25
 
 // One form type.
@@ -49,17 +50,134 @@ extern void* dataptr;   // value record of the selected tax form
 extern uint16_t databytes;
 extern int datainbuff;  // the type whose values are in the working union (0 = none)
 
-// Flag bytes of the system screens, and of each tax form type (1 and 2 share one array).
+// Flag bytes of the system screens, and of each tax form type, one per field of its form (1 and
+// 2 share one array, as long as the longer of the two forms).
 extern uint8_t puser[kMaxScreenItems];
+extern uint8_t* const pMA1;
+extern uint8_t* const pMABD;
+extern uint8_t* const pMAF625;
+extern uint8_t* const pMAF12;
+extern uint8_t* const pMAE1;
+extern uint8_t* const pMAE2;
+extern uint8_t* const pMAE3;
+extern uint8_t* const pMANTSL;
+extern uint8_t* const pMABDNR;
+extern uint8_t* const pMARDNR;
+extern uint8_t* const pMAENR1;
+extern uint8_t* const pMAENR2;
+extern uint8_t* const pMAENR3;
+extern uint8_t* const pMANTSLNR;
+extern uint8_t* const pMAEBED;
+extern uint8_t* const pMA2210;
+extern uint8_t* const pLIST;
+extern uint8_t* const pMAES;
+// The flag array of a tax form type; puser for type 0 and outside 1 ... 19.
 uint8_t* form_flags(int type);
+// How many flag bytes type t has: one per field of its binding.
+constexpr int flag_count(int t) {
+  if (t == 1 || t == 2) {
+    int a = binding_of(1).count, b = binding_of(2).count;
+    return a > b ? a : b;
+  }
+  return binding_of(t).count;
+}
 
 // 1 once the return has been saved after its last change.
 extern int saved;
+// The return's file name (8 characters) and description (25), blank while it has none.
+extern char cfile[9];
+extern char cdesc[26];
+// Clears the return-level bookkeeping before a new or recalled return.
+void zap_values();
+
+// One form instance of the return.
+struct table5 {
+  uint8_t aform = 0;  // form type; 0 marks a deleted slot not yet compacted away
+  uint8_t copy = 0;   // 1 ... inuse among the instances of its type
+  uint8_t supf = 0;   // the parent's form type and copy number (0 for the main form)
+  uint8_t supc = 0;
+  uint8_t supl = 0;   // the parent's fields this instance hangs on (equal when on one line)
+  uint8_t supl2 = 0;
+  char suplabel[4] = {};  // the parent field's label
+  uint8_t nextcpy = 0;    // the next copy of the type; the last copy points to itself
+  uint8_t lvl = 0;        // depth below the main form
+  char formid[21] = {};   // shown in the forms lists: a LIST's description, else blanks
+  int32_t diskadr = -1;   // place in the temporary work file, -1 while never written there
+};
+inline constexpr int kMaxInstances = 100;
+extern table5 actforms[kMaxInstances];
+extern int ctr5;  // the number of the last instance
+// The instance number of copy n of type t; 0 for the main forms.
+int track_chain(int t, int n);
+
+// The attach table: which supporting form hangs on which field of which parent; a row whose
+// supporting form is 255 ends it.
+struct ref_row {
+  uint8_t supform;
+  uint8_t parent;
+  uint8_t field_no;
+};
+inline constexpr ref_row ref[] = {
+    {6, 1, 19},   {7, 1, 20},   {8, 1, 21},   {16, 1, 61},  {3, 1, 88},   {3, 1, 89},
+    {9, 1, 94},   {9, 1, 97},   {4, 1, 98},   {5, 1, 99},   {17, 1, 134}, {19, 1, 136},
+    {13, 2, 20},  {14, 2, 21},  {12, 2, 22},  {16, 2, 55},  {11, 2, 59},  {10, 2, 84},
+    {10, 2, 85},  {15, 2, 90},  {15, 2, 93},  {17, 2, 117}, {19, 2, 119}, {255, 0, 0}};
+// Form types in the order the forms lists show them, ended by 255.
+inline constexpr uint8_t display_seq[] = {1,  2,  3,  6,  7,  8,  4,  5,  9, 10,
+                                          11, 12, 13, 14, 15, 16, 17, 19, 18, 255};
+inline constexpr int kListForm = form_type_of("LIST");
+
+// The main forms' record, always in memory, and the working union of the other types.
+extern xMA1 fMA1;
+extern taxvalues u;
+// Sets fldsize of types 1 to 19 to the size of their value records.
+void set_fldsize();
+// Type t's own storage area (types 3 to 19), or null.
+void* value_area(int t);
 
 void set_addr(int t);
 int swap_data(int t);
 // Binds the value pointers of dsupp to type t's value record.
 void adr_form(int t);
+void adr_MA1();
+void adr_MA1NR();
+void adr_MABD();
+void adr_MAF625();
+void adr_MAF12();
+void adr_MAE1();
+void adr_MAE2();
+void adr_MAE3();
+void adr_MANTSL();
+void adr_MABDNR();
+void adr_MARDNR();
+void adr_MAENR1();
+void adr_MAENR2();
+void adr_MAENR3();
+void adr_MANTSLNR();
+void adr_MAEBED();
+void adr_MA2210();
+void adr_LIST();
+void adr_MAES();
+
+// Validation of the value of field fld of the form of type t (its descriptor in actd): 1 when
+// acceptable, 0 with the message shown. Some rules rewrite the value (upper case, a default).
+int validate(int t, int fld);
+int check_mdy(int fld);
+int check_month(int fld);
+int check_day(int fld);
+int check_specific_form(int t, int fld);
+int check_ss40(int fld);
+
+// Preparing an instance when it is opened (a LIST's header) and its identifying text.
+void init_form(int t, int inst);
+void init_LIST(int inst);
+void set_formid(int t, int inst);
+
+// Temporary storage of the copies of multi-copy forms: makes instance inst (of type t) the one
+// whose values are in memory; 1, or 0 when a transfer failed (message 19 shown).
+int load_data(int t, int inst);
+int temp_put(int inst);
+int temp_get(int inst);
 
 // Pools of the forms list.
 inline constexpr int kNamePoolBytes = 350;

@@ -111,7 +111,9 @@ static const char* definition_path(const char* name, char (&path)[80]) {
 int init_forms() {
   char path[80];
   if (!read_forms_list(definition_path(lit_forms, path))) return 0;
-  return read_screen_offsets(definition_path(formscr, path));
+  if (!read_screen_offsets(definition_path(formscr, path))) return 0;
+  set_fldsize();
+  return 1;
 }
 
 }  // namespace de91

@@ -139,7 +139,6 @@ int load_screen(int type, const char* path) {
     return 0;
   }
   flash_msg("Working. Please wait...");
-  if (type > 0) adr_form(type);
   bool system = type == 0;
   bool ok = read_record(f, system ? kSystemPoolBytes : kFormPoolBytes);
   platform::dos_fclose(f);
@@ -171,6 +170,8 @@ int load_screen(int type, const char* path) {
   t.lpg = static_cast<uint8_t>(s.last_page);
   t.dsize = s.nfields - 1;
   t.tsize = s.nitems - 1;
+  // Bound once the fields' types are known, so a field is bound only to a value it can hold.
+  if (type > 0) adr_form(type);
   if (!system && labels == lblptr) {
     t.labeloff = labels;
     label_place[type] = s.label_used;

@@ -31,6 +31,16 @@ bool is_identifier(std::string_view text) {
   return true;
 }
 
+// An identifier, or one followed by an element number: "lamt[3]".
+bool is_field_name(std::string_view text) {
+  size_t open = text.find('[');
+  if (open == std::string_view::npos) return is_identifier(text);
+  std::string_view element = text.substr(open + 1);
+  int n = 0;
+  return is_identifier(text.substr(0, open)) && element.size() >= 2 && element.back() == ']' &&
+         small_number(element.substr(0, element.size() - 1), n);
+}
+
 bool is_label(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -96,8 +106,9 @@ bool parse_field_spec(std::string_view spec, Item& item, bool& width_given, std:
       item.label = std::string(value);
     } else if (eq != std::string_view::npos && key == "name") {
       if (!once(seen_name, key)) return false;
-      if (!is_identifier(value)) {
-        why = "name= takes an identifier (letters, digits, '_')";
+      if (!is_field_name(value)) {
+        why = "name= takes an identifier (letters, digits, '_'), or one with an element number "
+              "(lamt[3])";
         return false;
       }
       item.name = std::string(value);

@@ -135,6 +135,7 @@ FormsList compile_forms_list(const std::string& file, std::string_view content, 
       t.record =
           write_record(parse_screen_source(t.screen_file, source, diag), PoolKind::form, diag);
       t.has_screen = true;
+      check_binding(file, type, t, diag);
     }
     list.types.push_back(t);
   }

@@ -35,6 +35,7 @@ Record write_record(const ScreenSource& source, PoolKind pool, Diagnostics& diag
           rec.label_sizes.push_back(static_cast<int>(item.label.size()) + 1);
         }
         rec.names.push_back(item.name);
+        rec.fields.push_back(item);
         continue;
       }
       if (++texts > scrfmt::kMaxItems && !reported_texts) {

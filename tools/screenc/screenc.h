@@ -90,6 +90,7 @@ struct Record {
   std::vector<int> label_lines;    // the source line of each label, in record order
   std::vector<int> label_sizes;    // its bytes with the NUL
   std::vector<std::string> names;  // by field number; empty where the source gave none
+  std::vector<Item> fields;        // by field number, as the source gave them
 };
 enum class PoolKind { system, form };
 // Checks the record limits; faults go to diag with the line that caused them.
@@ -112,6 +113,10 @@ struct FormsList {
   std::string de91;     // DE91.S91
 };
 FormsList compile_forms_list(const std::string& file, std::string_view content, Diagnostics& diag);
+// For a form listed under its own type's code (MABD as type 3): its screen defines the fields
+// of that form's binding, in number, names (where given), type letters and text widths. Faults
+// name the field's source line, or the list line for the field count.
+void check_binding(const std::string& list_file, int type, const FormType& t, Diagnostics& diag);
 
 // Readable listing of the record at `offset` of `bytes`; names by field number when known.
 // Returns false when the record is damaged (what could be read is still listed).
