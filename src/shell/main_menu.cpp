@@ -89,6 +89,10 @@ void work_on_return() {
     int k = menu_hdlr(3);
     if (help_key(k)) continue;
     if (is_leave(k)) return;
+    if (k == '3' && actforms[0].aform != 1 && actforms[0].aform != 2) {
+      message(12);
+      continue;
+    }
     message(2);
   }
 }

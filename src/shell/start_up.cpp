@@ -101,6 +101,10 @@ void begin_pgm1(const char* path) {
   printer_code_override = 'D';
   for (int16_t* code : {printer_codea, printer_codeb, printer_codec, printer_coded, printer_codee})
     std::memset(code, 0, sizeof(int16_t) * kCodeCells);
+  std::memset(cfile, ' ', sizeof cfile - 1);
+  cfile[sizeof cfile - 1] = '\0';
+  std::memset(cdesc, ' ', sizeof cdesc - 1);
+  cdesc[sizeof cdesc - 1] = '\0';
   sort_dir = 1;
   duser[0].uval = dummyfld;
   alloc_space();
