@@ -70,7 +70,10 @@ inline constexpr int kAbendStatus = 8;
 // The program directory of a program file: C:\DE91\DE91.EXE gives C:\DE91, C:\DE91.EXE gives C:.
 void program_dir_of(const char* program_file, char* dir, size_t size);
 void begin_pgm1(const char* path);
-void alloc_space();
+// The memory block: the forms' value areas, then the screen cache when the largest free block
+// (in paragraphs; as much as the program may address) has room for it.
+inline constexpr uint32_t kLargestFreeBlock = 0xFFFF;
+void alloc_space(uint32_t largest = kLargestFreeBlock);
 void errhdlr(int deverror, int errcode, int drive);
 [[noreturn]] void abend(int n);
 void main_menu(int choice);

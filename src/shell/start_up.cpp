@@ -50,12 +50,13 @@ void abend(int n) {
   std::exit(kAbendStatus);
 }
 
-void alloc_space() {
+void alloc_space(uint32_t largest) {
   uint32_t total = 0;
   for (int t = 2; t < kFormTypes; ++t) total += form[t].fldsize;
   uint32_t need = total / 16 + 1;
+  if (largest < need) abend(4);
   // Paragraph 0 of the block is never handed out: a cache place of 0 means "not cached".
-  uint32_t request = need + kCacheParagraphs;
+  uint32_t request = largest > need + kCacheParagraphs ? need + kCacheParagraphs : need;
   try {
     memory_block.assign(static_cast<size_t>(request + 1) * 16, 0);
   } catch (const std::bad_alloc&) {

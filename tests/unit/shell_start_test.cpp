@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "screen/screen.h"
+#include "forms/forms.h"
 #include "shell/shell.h"
 #include "support/temp_drive.h"
 #include "util/util.h"
@@ -96,6 +97,25 @@ TEST_F(WorkFile, AnUnmappedDriveIsNotReady) {
   platform::drives_reset();
   EXPECT_EQ(opentempfl('1'), 0);
   EXPECT_EQ(platform::err_code, platform::kDevNotReady);
+}
+
+}  // namespace
+}  // namespace de91
+
+namespace de91 {
+namespace {
+
+TEST(ShellStart, TheScreenCacheNeedsMoreThanItsOwnSizeToSpare) {
+  test::ScopedValue<uint16_t> a(form[3].fldsize, 160), b(form[4].fldsize, 0);
+  uint32_t total = 0;
+  for (int t = 2; t < kFormTypes; ++t) total += form[t].fldsize;
+  uint32_t need = total / 16 + 1;
+  alloc_space(need + 3000);
+  EXPECT_EQ(mem_avail, 0u) << "exactly the need plus 3,000 paragraphs: no cache";
+  alloc_space(need + 3001);
+  EXPECT_EQ(mem_avail, 3000u);
+  EXPECT_EQ(form[3].fldoff, form[2].fldsize) << "value areas lie back to back";
+  alloc_space();
 }
 
 }  // namespace
