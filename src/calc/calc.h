@@ -24,4 +24,38 @@ int32_t tax(int32_t income, char tbl);
 int32_t table_I_tax(int32_t base);
 int32_t table_II_tax(int32_t base);
 
+// Recomputes instance f and its chain of parents up to the main form; f is current afterwards.
+void calc_return(int f);
+// Recomputes every instance of the return, the main form after the others and the others again
+// after it, with a notice on the status line; leaves the last instance computed current.
+void calc_all();
+// Computes instance f, whose values must be current, by the computation of its type.
+void calc_form(int f);
+// The instance that instance f is attached to, or -1 when it hangs on nothing that exists.
+int parent_instance(int f);
+// Totals the supporting detail of LIST instance f into the parent's line it hangs on.
+void calc_LIST(int f);
+// The running result on the status line: the tax, and the overpayment or the balance due.
+void tax_stat();
+
+// The computation of each form type; each works on the current copy of its type.
+void calc_MA1();
+void calc_MA1NR();
+void calc_MABD();
+void calc_MAF625();
+void calc_MAF12();
+void calc_MAE1();
+void calc_MAE2();
+void calc_MAE3();
+void calc_MANTSL();
+void calc_MABDNR();
+void calc_MARDNR();
+void calc_MAENR1();
+void calc_MAENR2();
+void calc_MAENR3();
+void calc_MANTSLNR();
+void calc_MAEBED();
+void calc_MA2210();
+void calc_MAES();
+
 }  // namespace de91

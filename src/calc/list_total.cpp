@@ -1,0 +1,48 @@
+// The total of an itemised list, carried into the line of the form it supports.
+#include <cstdint>
+
+#include "calc/calc.h"
+#include "forms/forms.h"
+#include "screen/screen.h"
+
+namespace de91 {
+
+namespace {
+
+constexpr int kListAmounts = 45;
+
+// The sum of the list's amounts; an overflowing sum wraps as 32-bit arithmetic does.
+int32_t list_sum(const xLIST& list) {
+  uint32_t sum = 0;
+  for (int k = 0; k < kListAmounts; ++k) sum += static_cast<uint32_t>(list.lamt[k]);
+  return static_cast<int32_t>(sum);
+}
+
+// Field fld of the form on screen when it holds a 32-bit number, else null.
+int32_t* number_field(int t, int fld) {
+  if (fld < 0 || fld > form[t].dsize || fld >= kMaxScreenItems) return nullptr;
+  const table1a& d = actd[fld];
+  char type = decode_type(d.dcode);
+  if (type == 'A' || type == 'B' || type == 'Y' || type == 'I') return nullptr;
+  return d.dval();
+}
+
+}  // namespace
+
+void calc_LIST(int f) {
+  if (f < 1 || f > ctr5 || f >= kMaxInstances || actforms[f].aform != kListForm) return;
+  set_addr(kListForm);
+  u.fLIST.ltot = list_sum(u.fLIST);
+  int32_t savetot = u.fLIST.ltot;
+
+  int parent = parent_instance(f);
+  if (parent < 0) return;
+  int t = actforms[parent].aform;
+  if (load_forms(t) && load_data(t, parent)) {
+    if (int32_t* line = number_field(t, actforms[f].supl)) *line = savetot;
+  }
+  load_forms(kListForm);
+  load_data(kListForm, f);
+}
+
+}  // namespace de91
