@@ -21,13 +21,6 @@ constexpr uint32_t kCacheParagraphs = 3000;  // the screen cache beside the form
 std::vector<uint8_t> memory_block;
 char dummyfld[2];
 
-bool same_text_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
-
 }  // namespace
 
 void program_dir_of(const char* program_file, char* dir, size_t size) {
@@ -83,7 +76,7 @@ void begin_pgm1(const char* path) {
   get_curdir(curdrive + 1, curpath, sizeof curpath);
   char dir[80];
   program_dir_of(path, dir, sizeof dir);
-  if (dir[0] && !same_text_ignoring_case(dir, curpath)) {
+  if (dir[0] && !same_text(dir, curpath)) {
     if (dir[1] == ':') {
       set_curdrive(std::toupper(static_cast<unsigned char>(dir[0])) - 'A');
       curdrive = platform::dos_getdrive();

@@ -68,17 +68,6 @@ void run_setting_screen(int page) {
   }
 }
 
-void upper(char* s) {
-  for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
-}
-
-bool same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
-
 // Copies the whole of one open file into another from its start; false on a read or write error.
 bool copy_file(int from, int to) {
   if (platform::dos_seek(from, 0, SEEK_SET) < 0) return false;
@@ -128,9 +117,9 @@ void drive_settings() {
   char before[sizeof d_work];
   std::memcpy(before, d_work, sizeof before);
   run_setting_screen(kDrivePage);
-  upper(d_work);
-  upper(d_returns);
-  upper(d_federal);
+  upper_str(d_work);
+  upper_str(d_returns);
+  upper_str(d_federal);
   sort_dir = 1;
   char old_before[sizeof d_work], now[sizeof d_work];
   std::snprintf(old_before, sizeof old_before, "%s", before);
@@ -138,7 +127,7 @@ void drive_settings() {
   shrink(old_before);
   shrink(now);
   bool had_file = tempfl > 0 || platform::dos_exists(tempname);
-  if (!same_ignoring_case(old_before, now)) move_tempfile();
+  if (!same_text(old_before, now)) move_tempfile();
   int work_drive = d_work[0];
   tempmethod = (std::toupper(work_drive) != std::toupper(static_cast<unsigned char>(d_returns[0])) ||
                 disksize(work_drive) >= kLargeDisk)

@@ -1,3 +1,4 @@
+#include <cctype>
 // Operations on fixed-width, blank-padded field texts; the width is the text's length.
 #include <cstring>
 
@@ -83,6 +84,17 @@ void compress(char* text) {
     if (*in != ' ') *out++ = *in;
   }
   *out = '\0';
+}
+
+void upper_str(char* text) {
+  for (; *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+}
+
+bool same_text(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
 }
 
 }  // namespace de91

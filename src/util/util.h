@@ -52,6 +52,9 @@ int loc_char(const char* text, int start, int ch);
 void new_str(char* dst, const char* src, int n);
 void shrink(char* text);
 void compress(char* text);
+// Upper-cases a text in place; compares two texts without regard to case.
+void upper_str(char* text);
+bool same_text(const char* a, const char* b);
 
 // ---------------------------------------------------------------- files and directories
 // Joins dir, name and ext into a path with every blank removed; "\" goes between dir and name
