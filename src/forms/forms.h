@@ -191,4 +191,58 @@ int init_forms();
 int read_forms_list(const char* path);
 int read_screen_offsets(const char* path);
 
+// The form handler: the editing loop of one instance with its command keys; each nested call
+// returns to the level that opened it.
+int form_handler(int inst);
+// The key context, function-key bar and frame of form editing.
+void setup();
+// The command menu; 1 when the current instance is gone and the handler must leave.
+int choice_F5_menu(int type, int copy, int fld, int inst);
+// The forms list: opens the forms the return holds.
+void choice_F8_forms(int type);
+// The form type each row of the forms list stands for.
+extern uint16_t formseq[100];
+void xferto_selected_form(int t, int type);
+// 0 when a form of type t may be added to this return, else the message number (23, 25, 27).
+int ok_to_add_form(int t);
+// 1 when attach-table row `row` leads to the main form of this return.
+int attach_to_mainform(int row);
+// Parent type and first and last parent fields of the rows of type t that reach the main form.
+void get_xref_ptr(int t, int* parent, int* first, int* last);
+// Stores a calculator result (hundredths) into field fld of type t by the field's type.
+void store_calculator_result(int t, int fld, int32_t value);
+// The tax summary screen of the return in memory.
+void tax_summary();
+
+// Copies and supporting detail: the rows of the instance list and copy lists (formseq up to
+// fctr, -1 when empty) and the instance list's marks (blank or "+"), one per row.
+extern int fctr;
+extern char dr[kMaxInstances];
+int sort_forms(uint16_t* list);
+void reset_stat(char* marks);
+void get_supforms(int parent, int t, int fld);
+void get_allcopies(int t);
+// The instance list under heading page `page` (11 delete, 24 review, 13 print): 13 on Enter,
+// else the key that left it (Esc, F10).
+int list_forms(int page);
+void add_form(int t);
+// The instance to open for the supporting detail of field fld of instance inst, or -1.
+int chg_display(int inst, int fld);
+// A new instance of type t supporting field fld of instance parent, or -1 (message shown).
+int newentry(int t, int parent, int fld);
+int select_copy(int t, int parent, int fld);
+int select_copy_F8(int t);
+int continue_select_copy(int t, int parent, int fld, int last);
+
+// Deleting forms with the repair of every chain and reference.
+int status();
+int check_delete(const char* marks);
+void delete_form(int inst);
+void zap_parval(int t, int l1, int l2);
+void adj_formch(int inst);
+void adj_values(int t, int old_copy, int new_copy);
+void final_adj();
+void reset_ptrs(int slot);
+void reset_supp();
+
 }  // namespace de91

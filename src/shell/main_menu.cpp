@@ -89,9 +89,19 @@ void work_on_return() {
     int k = menu_hdlr(3);
     if (help_key(k)) continue;
     if (is_leave(k)) return;
-    if (k == '3' && actforms[0].aform != 1 && actforms[0].aform != 2) {
-      message(12);
-      continue;
+    if (k == '1' || k == 'N' || k == 'n') {
+      if (!opentempfl('1')) continue;
+      zap_values();
+      new_return(k == '1' ? 1 : 2);
+      return;
+    }
+    if (k == '3') {
+      if (actforms[0].aform != 1 && actforms[0].aform != 2) {
+        message(12);
+        continue;
+      }
+      form_handler(0);
+      return;
     }
     message(2);
   }

@@ -79,6 +79,10 @@ void errhdlr(int deverror, int errcode, int drive);
 void main_menu(int choice);
 void work_on_return();
 int opentempfl(int choice);
+// Starts a new return whose main form is type 1 (Form 1) or 2 (Form 1-NR) and edits it.
+void new_return(int type);
+// Forgets which forms and copies the return uses.
+void zap_table4();
 void end_pgm();
 // The farewell text, on the screen and where the terminal shows it after the program.
 void farewell();

@@ -1,0 +1,26 @@
+// Where a calculator result goes when it is transferred into the current field.
+#include "forms/forms.h"
+
+namespace de91 {
+
+void store_calculator_result(int t, int fld, int32_t value) {
+  if (t < 0 || t >= kFormTypes) return;
+  set_addr(t);
+  if (actd == nullptr || fld < 0 || fld > form[t].dsize || fld >= kMaxScreenItems) return;
+  const table1a& d = actd[fld];
+  if (d.uval == nullptr) return;
+  switch (decode_type(d.dcode)) {
+    case '$':
+    case 'Z':
+    case 'X':
+      *d.dval() = value;
+      return;
+    case 'N':
+      *d.dval() = value / 100;  // whole units, truncated towards zero
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace de91

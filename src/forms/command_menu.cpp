@@ -1,0 +1,86 @@
+// The command menu of form editing (F5).
+#include "forms/forms.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace de91 {
+
+namespace {
+
+constexpr int kMenuPage = 16;
+constexpr int kTop = 3, kLeft = 1, kBottom = 22, kRight = 80;
+constexpr int kMenuExits[] = {key::ENTER,     key::ESC,     key::fkey(8), key::ALT_D,
+                              key::fkey(2),   key::fkey(7), '+',          key::ALT_T,
+                              key::ALT_S,     key::ALT_F,   key::fkey(3), key::ALT_R};
+static_assert(sizeof kMenuExits / sizeof kMenuExits[0] <= kExitKeys);
+
+void menu_keys() {
+  clear_key();
+  ftbl[1] = 1;
+  ftbl[10] = 4;
+  int n = 0;
+  for (int k : kMenuExits) ekey[n++] = k;
+  page_adv = 0;
+}
+
+void restore() { restorescreen(kTop, kLeft, kBottom, kRight, window); }
+
+}  // namespace
+
+int choice_F5_menu(int type, int, int, int) {
+  for (;;) {
+    savescreen(kTop, kLeft, kBottom, kRight, window);
+    menu_keys();
+    fk_dsply();
+    set_addr(0);
+    scr_attr = c_windowtext;
+    scr_dsply(0, kMenuPage, 1);
+    menufld = 0;
+    int k = menu_hdlr(kMenuPage);
+    switch (k) {
+      case key::ESC:
+      case 'Q':
+      case 'q':
+      case key::F10:
+        restore();
+        return 0;
+      case '1':
+      case key::fkey(8):
+        choice_F8_forms(type);
+        return 0;
+      case '6':
+      case key::ALT_T:
+        restore();
+        tax_summary();
+        return 0;
+      case '7':
+      case key::ALT_S:
+        restore();
+        sys_options();
+        load_forms(type);
+        return 0;
+      case key::F1:
+        help();
+        restore();
+        break;
+      case '2': case key::ALT_D:
+      case '3': case key::fkey(2):
+      case '4': case key::fkey(7):
+      case '5': case '+':
+      case '8': case key::ALT_F:
+      case '9': case key::ALT_R:
+      case 'P': case 'p': case key::fkey(3):
+        // Deleting, saving, printing, the calculator, file maintenance, the review list and
+        // priming are not part of this version yet.
+        beep();
+        restore();
+        break;
+      default:
+        message(2);
+        restore();
+        break;
+    }
+  }
+}
+
+}  // namespace de91

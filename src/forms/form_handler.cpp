@@ -1,0 +1,230 @@
+// The editing loop of one form instance: redraw, field movement, paging, the command keys and
+// leaving.
+#include <cstdio>
+#include <cstring>
+
+#include "calc/calc.h"
+#include "forms/forms.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace de91 {
+
+namespace {
+
+constexpr int kTitleRow = 1;
+constexpr int kStatusRow = 24;
+constexpr int kMarkerOffset = 3;  // the "C"/"O" marker stands this many columns left of a field
+constexpr int kListItems = 45;
+constexpr int kListTotalField = 1;
+constexpr int kFirstPageKey = key::ALT_1;
+constexpr int kLastPageKey = key::ALT_EQUALS;
+constexpr const char* kQuitQuestion = "OK to quit without saving tax return?";
+
+// Function-key labels F1 ... F10 while a form is edited: Help, Save, Prime, Recalc, Menu, Supp,
+// Print, Forms, Ovride, Return.
+constexpr int kFormLabels[10] = {1, 5, 22, 8, 9, 7, 21, 6, 10, 4};
+constexpr int kFormExits[] = {key::ESC,     key::ALT_T,   key::ALT_1,      key::ALT_1 + 1,
+                              key::ALT_1 + 2, key::ALT_1 + 3, key::ALT_1 + 4, key::ALT_1 + 5,
+                              key::ALT_1 + 6, key::ALT_1 + 7, key::ALT_1 + 8, key::ALT_0,
+                              key::ALT_MINUS, key::ALT_EQUALS, key::ALT_D,   '+',
+                              key::ALT_F,   key::ALT_S,   key::ALT_R};
+static_assert(sizeof kFormExits / sizeof kFormExits[0] <= kExitKeys);
+
+bool is_main_form(int t) { return t == 1 || t == 2; }
+
+bool on_page(const table4& f, int page, int fld) {
+  return page >= 0 && page < kMaxPages && fld >= f.dpg[page] && fld < f.dpg[page + 1];
+}
+
+bool valid_field(int t, int fld) {
+  return fld >= 0 && fld <= form[t].dsize && fld < kMaxScreenItems;
+}
+
+void show_page_number(int page, int last) {
+  char num[4];
+  scr_attr = c_status;
+  scr_puts(kStatusRow, 69, "PG ");
+  std::snprintf(num, sizeof num, "%2d", page % 100);
+  scr_puts(kStatusRow, 72, num);
+  scr_puts(kStatusRow, 74, " of ");
+  std::snprintf(num, sizeof num, "%2d", last % 100);
+  scr_puts(kStatusRow, 78, num);
+}
+
+void redraw_form(int inst, int t, int page, bool clear) {
+  calc_return(inst);
+  if (clear) {
+    scr_attr = c_clear;
+    scr_scrup(0, 1, 1, 25, 80);
+  }
+  setup();
+  timebuf[0] = '\0';
+  set_addr(t);
+  scr_dsply(t, page, clear ? 1 : 0);
+  const char* title = form[t].longdesc ? form[t].longdesc : "";
+  scr_attr = c_hightext;
+  scr_puts(kTitleRow, (80 - static_cast<int>(std::strlen(title))) / 2, title);
+  show_page_number(page, form[t].lpg);
+  tax_stat();
+}
+
+// A LIST shows its total at once, before the next redraw.
+void show_list_total() {
+  xLIST& l = u.fLIST;
+  int32_t total = 0;
+  for (int i = 0; i < kListItems; ++i) total += l.lamt[i];
+  l.ltot = total;
+  if (actd == nullptr || form[kListForm].dsize < kListTotalField) return;
+  const table1a& d = actd[kListTotalField];
+  char text[90];
+  format_field(d, text, sizeof text, false);
+  scr_attr = c_data;
+  scr_puts(d.drow, d.dcol, text);
+}
+
+// F9: the override mark of a computed line, whose marker column shows "C" or "O".
+void toggle_override(int fld) {
+  if (actd == nullptr || actp == nullptr) return;
+  const table1a& d = actd[fld];
+  int row = d.drow, col = d.dcol - kMarkerOffset;
+  int shown = scr_getc(row, col) & 0xFF;
+  if (shown != 'C' && shown != 'O') return;
+  if (actp[fld] < 128) {
+    actp[fld] = static_cast<uint8_t>(actp[fld] + 128);
+    scr_attr = c_hightext;
+    scr_putc(row, col, 'O');
+  } else {
+    actp[fld] = static_cast<uint8_t>((actp[fld] + 128) % 256);
+    scr_attr = c_normtext;
+    scr_putc(row, col, 'C');
+  }
+}
+
+}  // namespace
+
+void setup() {
+  clear_key();
+  for (int i = 0; i < 10; ++i) ftbl[i + 1] = kFormLabels[i];
+  int n = 0;
+  for (int k : kFormExits) ekey[n++] = k;
+  page_adv = 1;
+  fk_dsply();
+  set_addr(0);
+  scr_attr = c_normtext;
+  scr_dsply(0, 1, 1);
+}
+
+int form_handler(int inst) {
+  if (inst < 0 || inst >= kMaxInstances) return 0;
+  const int t = actforms[inst].aform;
+  if (t <= 0 || t >= kFormTypes) return 0;
+  scr_attr = c_clear;
+  scr_scrup(0, 1, 1, 25, 80);
+  if (!load_forms(t)) return 0;
+  if (form[t].copyinmem == 0 && !is_main_form(t)) init_input(t);
+  load_data(t, inst);
+  init_form(t, inst);
+
+  int page = 1;
+  int cur = first_field(t, page);
+  bool redraw = true, clear = true;
+  for (;;) {
+    if (!on_page(form[t], page, cur)) {
+      page = setpage(t, cur);
+      redraw = true;
+    }
+    if (redraw) {
+      redraw = false;
+      redraw_form(inst, t, page, clear);
+      clear = true;
+    }
+    int k = data_entry(cur);
+    if (k != -key::F1 && valid_field(t, cur) && !validate(t, cur)) continue;
+    if (t == kListForm) show_list_total();
+    k = k < 0 ? -k : k;
+    if (k >= kFirstPageKey && k <= kLastPageKey) {
+      int p = k - (kFirstPageKey - 1);
+      if (p > form[t].lpg) p = form[t].lpg;
+      if (p < 1) p = 1;
+      page = p;
+      cur = first_field(t, page);
+      redraw = true;
+      continue;
+    }
+    switch (k) {
+      case key::TAB:
+      case key::ENTER:
+        cur = next_field(t, page, cur);
+        break;
+      case key::SHIFT_TAB:
+      case key::UP:
+        cur = prev_field(t, page, cur);
+        break;
+      case key::DOWN:
+        cur = next_line(t, page, cur);
+        break;
+      case key::HOME:
+        cur = first_field(t, page);
+        break;
+      case key::END:
+        cur = last_field(t, page);
+        break;
+      case key::PGUP:
+        cur = prev_page(t, page);
+        break;
+      case key::PGDN:
+        cur = next_page(t, page);
+        break;
+      case key::ESC:
+      case key::F10:
+        calc_return(inst);
+        set_formid(t, inst);
+        if (!is_main_form(t) || saved != 0) return 0;
+        if (prompt(kQuitQuestion)) {
+          set_addr(t);
+          clear_status_line();
+          return 0;
+        }
+        set_addr(t);
+        redraw = true;
+        break;
+      case key::F1:
+        help();
+        redraw = true;
+        break;
+      case key::fkey(4):
+        redraw = true;
+        clear = false;
+        break;
+      case key::fkey(5):
+        if (choice_F5_menu(t, actforms[inst].copy, cur, inst) == 1) return 0;
+        redraw = true;
+        break;
+      case key::fkey(8):
+        calc_return(inst);
+        choice_F8_forms(t);
+        redraw = true;
+        break;
+      case key::fkey(9):
+        if (valid_field(t, cur)) toggle_override(cur);
+        redraw = true;
+        clear = false;
+        break;
+      case key::ALT_T:
+        tax_summary();
+        redraw = true;
+        break;
+      case key::ALT_S:
+        sys_options();
+        load_forms(t);
+        redraw = true;
+        break;
+      default:
+        beep();
+        break;
+    }
+  }
+}
+
+}  // namespace de91

@@ -1,0 +1,96 @@
+// The forms list (F8): every form with a screen, those the return holds shown bright; picking one
+// the return holds opens it.
+#include "forms/forms.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace de91 {
+
+uint16_t formseq[100];
+
+namespace {
+
+constexpr int kListPage = 17;
+constexpr int kHeadings = 3;
+constexpr int kEndOfSeq = 255;
+constexpr int kFormsInReturnClass = 3;
+constexpr int kFormsAvailableClass = 2;
+
+void list_keys() {
+  clear_key();
+  ftbl[1] = 1;
+  ftbl[10] = 4;
+  ekey[0] = key::ENTER;
+  ekey[1] = key::ESC;
+  ekey[2] = key::F10;
+  page_adv = 0;
+}
+
+uint8_t row_flags(const textitem& item, int cls, bool choice) {
+  return static_cast<uint8_t>((item.rowflag & 0x1F) | (choice ? kChoiceFlag : 0) | (cls << 6));
+}
+
+// Fills the page's rows with the forms in display order; returns the first row's item number.
+int build_rows() {
+  const table4& sys = form[0];
+  int first = sys.tpg[kListPage] + kHeadings;
+  int end = sys.tpg[kListPage + 1];
+  if (end > sys.tsize + 1) end = sys.tsize + 1;
+  if (end > kMaxScreenItems) end = kMaxScreenItems;
+  int row = first;
+  for (int i = 0; display_seq[i] != kEndOfSeq && row < end; ++i) {
+    int t = display_seq[i];
+    if (form[t].scroffset == 0 || form[t].longdesc == nullptr) continue;
+    textitem& item = tuser[row];
+    item.text = const_cast<char*>(form[t].longdesc);
+    int cls = form[t].inuse > 0 ? kFormsInReturnClass : kFormsAvailableClass;
+    item.rowflag = row_flags(item, cls, true);
+    int slot = row - first;
+    if (slot >= 0 && slot < static_cast<int>(sizeof formseq / sizeof formseq[0]))
+      formseq[slot] = static_cast<uint16_t>(t);
+    ++row;
+  }
+  for (; row < end; ++row) tuser[row].rowflag = row_flags(tuser[row], kFormsAvailableClass, false);
+  return first;
+}
+
+}  // namespace
+
+void xferto_selected_form(int t, int type) {
+  form_handler(track_chain(t, 1));
+  load_forms(type);
+}
+
+void choice_F8_forms(int type) {
+  int remembered = 0;
+  for (;;) {
+    list_keys();
+    fk_dsply();
+    set_addr(0);
+    int first = build_rows();
+    scr_attr = c_windowtext;
+    scr_dsply(0, kListPage, 1);
+    menufld = remembered;
+    int picked = list_hdlr(kListPage);
+    remembered = menufld;
+    if (picked < 0) return;
+    int slot = picked - first;
+    if (slot < 0 || slot >= static_cast<int>(sizeof formseq / sizeof formseq[0])) continue;
+    int h = formseq[slot];
+    if (h <= 0 || h >= kFormTypes) continue;
+    if (form[h].inuse == 0) {
+      int e = ok_to_add_form(h);
+      if (e != 0) {
+        message(e);
+      } else {
+        beep();  // adding a form is not part of this version yet
+      }
+    } else if (form[h].maxcopy == 1) {
+      xferto_selected_form(h, type);
+    } else {
+      beep();  // the list of a form's copies is not part of this version yet
+    }
+  }
+}
+
+}  // namespace de91
