@@ -27,7 +27,7 @@ void restore() { restorescreen(kTop, kLeft, kBottom, kRight, window); }
 
 }  // namespace
 
-int choice_F5_menu(int type, int, int, int) {
+int choice_F5_menu(int type, int copy, int, int inst) {
   for (;;) {
     savescreen(kTop, kLeft, kBottom, kRight, window);
     menu_keys();
@@ -63,15 +63,22 @@ int choice_F5_menu(int type, int, int, int) {
         help();
         restore();
         break;
-      case '2': case key::ALT_D:
+      case '2':
+      case key::ALT_D:
+        restore();
+        return choice_delete_forms(type, copy, inst);
+      case '9':
+      case key::ALT_R:
+        restore();
+        choice_review_forms(type);
+        return 0;
       case '3': case key::fkey(2):
       case '4': case key::fkey(7):
       case '5': case '+':
       case '8': case key::ALT_F:
-      case '9': case key::ALT_R:
       case 'P': case 'p': case key::fkey(3):
-        // Deleting, saving, printing, the calculator, file maintenance, the review list and
-        // priming are not part of this version yet.
+        // Saving, printing, the calculator, file maintenance and priming are not part of this
+        // version yet.
         beep();
         restore();
         break;

@@ -118,6 +118,7 @@ void setup() {
 int form_handler(int inst) {
   if (inst < 0 || inst >= kMaxInstances) return 0;
   const int t = actforms[inst].aform;
+  const int copy = actforms[inst].copy;
   if (t <= 0 || t >= kFormTypes) return 0;
   scr_attr = c_clear;
   scr_scrup(0, 1, 1, 25, 80);
@@ -198,12 +199,31 @@ int form_handler(int inst) {
         clear = false;
         break;
       case key::fkey(5):
-        if (choice_F5_menu(t, actforms[inst].copy, cur, inst) == 1) return 0;
+        if (choice_F5_menu(t, copy, cur, inst) == 1) return 0;
         redraw = true;
         break;
+      case key::fkey(6): {
+        calc_return(inst);
+        set_formid(t, inst);
+        int r = valid_field(t, cur) ? chg_display(inst, cur) : -1;
+        if (r > 0) {
+          form_handler(r);
+          load_forms(t);
+        }
+        redraw = true;
+        break;
+      }
       case key::fkey(8):
         calc_return(inst);
         choice_F8_forms(t);
+        redraw = true;
+        break;
+      case key::ALT_R:
+        choice_review_forms(t);
+        redraw = true;
+        break;
+      case key::ALT_D:
+        if (choice_delete_forms(t, copy, inst) == 1) return 0;
         redraw = true;
         break;
       case key::fkey(9):
@@ -224,6 +244,8 @@ int form_handler(int inst) {
         beep();
         break;
     }
+    // A deletion in a form opened from here may have removed this instance or moved its number.
+    if (!instance_still(inst, t, copy)) return 0;
   }
 }
 

@@ -234,6 +234,14 @@ int select_copy(int t, int parent, int fld);
 int select_copy_F8(int t);
 int continue_select_copy(int t, int parent, int fld, int last);
 
+// The delete list from a form; 1 when instance inst no longer holds that type and copy (the form
+// handler then leaves, because the instance is gone or its number moved).
+int choice_delete_forms(int type, int copy, int inst);
+// The review list: opens the first marked instance.
+void choice_review_forms(int type);
+// True when instance inst still holds copy `copy` of type `type`.
+bool instance_still(int inst, int type, int copy);
+
 // Deleting forms with the repair of every chain and reference.
 int status();
 int check_delete(const char* marks);

@@ -1,5 +1,5 @@
 // The forms list (F8): every form with a screen, those the return holds shown bright; picking one
-// the return holds opens it.
+// opens it, adding it first when the return lacks it, or offers its copies.
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
@@ -83,12 +83,22 @@ void choice_F8_forms(int type) {
       if (e != 0) {
         message(e);
       } else {
-        beep();  // adding a form is not part of this version yet
+        add_form(h);
+        xferto_selected_form(h, type);
       }
     } else if (form[h].maxcopy == 1) {
       xferto_selected_form(h, type);
+    } else if (ok_to_add_form(h) == 0) {
+      int parent = 0, fld = 0;
+      get_xref_ptr(h, &parent, &fld, &fld);
+      load_forms(parent);
+      int r = chg_display(track_chain(parent, 1), fld);
+      if (r > 0) form_handler(r);
+      load_forms(type);
     } else {
-      beep();  // the list of a form's copies is not part of this version yet
+      int r = select_copy_F8(h);
+      if (r > 0) form_handler(r);
+      load_forms(type);
     }
   }
 }

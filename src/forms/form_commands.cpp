@@ -1,0 +1,40 @@
+// The form handler's commands that work on the return's instances: deleting forms and the review
+// list.
+#include "calc/calc.h"
+#include "forms/forms.h"
+#include "screen/screen.h"
+
+namespace de91 {
+
+namespace {
+constexpr int kDeleteConfirmed = -1;  // status: the delete list was ended with Enter
+constexpr int kReviewPage = 24;
+}  // namespace
+
+bool instance_still(int inst, int type, int copy) {
+  return inst >= 0 && inst <= ctr5 && inst < kMaxInstances && actforms[inst].aform == type &&
+         actforms[inst].copy == copy;
+}
+
+int choice_delete_forms(int type, int copy, int inst) {
+  set_formid(type, inst);
+  if (status() == kDeleteConfirmed) calc_all();
+  if (instance_still(inst, type, copy)) {
+    load_forms(type);
+    return 0;
+  }
+  return 1;
+}
+
+void choice_review_forms(int type) {
+  if (list_forms(kReviewPage) != key::ENTER) return;
+  for (int i = 0; i <= fctr && i < kMaxInstances; ++i) {
+    if (dr[i] != '+') continue;
+    int picked = formseq[i];
+    if (picked >= 0 && picked <= ctr5) form_handler(picked);
+    break;
+  }
+  load_forms(type);
+}
+
+}  // namespace de91

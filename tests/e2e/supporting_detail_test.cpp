@@ -1,0 +1,63 @@
+// Supporting detail in the real program: a LIST behind a Form 1 line, deleting it, the review
+// list and the copy list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/script_run.h"
+#include "support/temp_drive.h"
+
+namespace de91::test {
+namespace {
+
+// A new Form 1 return; page 2 starts with line 2, which takes an itemised list.
+constexpr const char* kLine2 = "11<PgDn>";
+// Opens a LIST on line 2 and types two items: 100 and 50.
+constexpr const char* kTwoItems = "<F6>Wages<Tab>ACME<Tab>100<Tab><dump>BETA<Tab>50<Tab><dump>";
+
+RunResult run_de91(const std::string& script) {
+  TempDrive c;
+  RunOptions o;
+  o.drive_c = c.root();
+  return run_script(script, o);
+}
+
+TEST(SupportingDetail, AListBehindALineTotalsItsItemsIntoTheLine) {
+  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><dump>");
+  ASSERT_GE(r.dumps.size(), 3u) << r.errors;
+  const Screen& first = r.dump(1);
+  EXPECT_TRUE(first.contains("Form 1 Resident Return 1991 Line 2")) << first.text();
+  EXPECT_NE(first.row(4).find("100.00"), std::string::npos) << "the total at once: " << first.row(4);
+  EXPECT_NE(r.dump(2).row(4).find("150.00"), std::string::npos) << r.dump(2).row(4);
+  const Screen& back = r.dump(3);
+  EXPECT_NE(back.row(5).find(" 2 Wages"), std::string::npos) << back.row(5);
+  EXPECT_EQ(back.row(5).substr(64, 1), "*") << back.row(5);
+  EXPECT_NE(back.row(5).find("150.00"), std::string::npos) << back.row(5);
+}
+
+TEST(SupportingDetail, DeletingTheListClearsTheMarkAndTheLine) {
+  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><Alt-D><dump><Down>+<Enter>y<dump>");
+  ASSERT_GE(r.dumps.size(), 4u) << r.errors;
+  EXPECT_TRUE(r.dump(3).contains("Supporting Detail List")) << r.dump(3).text();
+  const Screen& after = r.dump(4);
+  EXPECT_NE(after.row(5).find(" 2 Wages"), std::string::npos) << after.text();
+  EXPECT_EQ(after.row(5).substr(64, 1), " ") << after.row(5);
+  EXPECT_EQ(after.row(5).find("150.00"), std::string::npos) << after.row(5);
+}
+
+TEST(SupportingDetail, TheReviewListOpensTheMarkedForm) {
+  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><Alt-R><Down>+<Enter><dump>");
+  ASSERT_GE(r.dumps.size(), 3u) << r.errors;
+  EXPECT_TRUE(r.dump(3).contains("Form 1 Resident Return 1991 Line 2")) << r.dump(3).text();
+}
+
+TEST(SupportingDetail, EscInACopyListOpensNothing) {
+  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><F8><End><Enter><dump><Esc><dump><Esc><dump>");
+  ASSERT_GE(r.dumps.size(), 5u) << r.errors;
+  EXPECT_TRUE(r.dump(3).contains("Supporting Detail List")) << r.dump(3).text();
+  EXPECT_FALSE(r.dump(4).contains("Description of this list")) << r.dump(4).text();
+  EXPECT_NE(r.dump(5).row(1).find("Form 1 Resident Return 1991"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace de91::test
