@@ -33,6 +33,20 @@ TEST(SupportingDetail, AListBehindALineTotalsItsItemsIntoTheLine) {
   EXPECT_NE(back.row(5).find(" 2 Wages"), std::string::npos) << back.row(5);
   EXPECT_EQ(back.row(5).substr(64, 1), "*") << back.row(5);
   EXPECT_NE(back.row(5).find("150.00"), std::string::npos) << back.row(5);
+  EXPECT_FALSE(back.contains("OK to quit without saving")) << "leaving a supporting form never asks";
+}
+
+TEST(SupportingDetail, TheFormsListAddsAScheduleOnceAndOpensItAgain) {
+  RunResult r = run_de91("11<F8><Down><Down><Enter><dump><Esc><Esc><F8><Down><Down><Enter><dump>"
+                         "<Esc><Esc><Alt-R><dump>");
+  ASSERT_GE(r.dumps.size(), 3u) << r.errors;
+  for (int d : {1, 2})
+    EXPECT_NE(r.dump(d).row(24).find("PG  1 of  3"), std::string::npos) << r.dump(d).text();
+  const Screen& review = r.dump(3);
+  int rows = 0;
+  for (int row = 3; row <= 22; ++row)
+    if (review.row(row).find("Schedules B and D") != std::string::npos) ++rows;
+  EXPECT_EQ(rows, 1) << "one instance of the schedule\n" << review.text();
 }
 
 TEST(SupportingDetail, DeletingTheListClearsTheMarkAndTheLine) {
@@ -43,6 +57,31 @@ TEST(SupportingDetail, DeletingTheListClearsTheMarkAndTheLine) {
   EXPECT_NE(after.row(5).find(" 2 Wages"), std::string::npos) << after.text();
   EXPECT_EQ(after.row(5).substr(64, 1), " ") << after.row(5);
   EXPECT_EQ(after.row(5).find("150.00"), std::string::npos) << after.row(5);
+}
+
+TEST(SupportingDetail, AFormWhoseNumberADeletionMovedIsLeft) {
+  // Lists on lines 2 and 3; from inside the second, the first is deleted, which moves the
+  // second's instance number: its form handler leaves instead of editing under the old number.
+  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><Down><F6>Pensions<Tab>X<Tab>5<Tab>" +
+                         "<Alt-D><Down>+<Enter>y<dump>");
+  ASSERT_GE(r.dumps.size(), 3u) << r.errors;
+  const Screen& s = r.dump(3);
+  EXPECT_NE(s.row(1).find("Form 1 Resident Return 1991"), std::string::npos) << s.text();
+  EXPECT_EQ(s.row(5).substr(64, 1), " ") << s.row(5);
+  EXPECT_EQ(s.row(6).substr(64, 1), "*") << s.row(6);
+  EXPECT_NE(s.row(6).find("5.00"), std::string::npos) << s.row(6);
+}
+
+TEST(SupportingDetail, EveryLevelLeavesWhenADeletionRemovedItsForm) {
+  // Form 1, the forms list, Schedule B (a level of its own), a LIST on its line 1; from the
+  // LIST the schedule is deleted with its LIST: both levels leave, back to the forms list.
+  RunResult r = run_de91(
+      "11<F8><Down><Down><Enter><dump><F6>Interest<Tab><Alt-D><Down>+<Enter>y<dump><Esc><dump>");
+  ASSERT_GE(r.dumps.size(), 4u) << r.errors;
+  EXPECT_NE(r.dump(1).row(24).find("PG  1 of  3"), std::string::npos) << r.dump(1).text();
+  EXPECT_TRUE(r.dump(2).contains("Tax Forms")) << r.dump(2).text();
+  EXPECT_EQ(r.dump(2).row(24).find("PG  1 of  3"), std::string::npos) << r.dump(2).row(24);
+  EXPECT_NE(r.dump(3).row(24).find("PG  1 of  8"), std::string::npos) << r.dump(3).text();
 }
 
 TEST(SupportingDetail, TheReviewListOpensTheMarkedForm) {
