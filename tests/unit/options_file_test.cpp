@@ -25,6 +25,9 @@ class OptionsFile : public ::testing::Test {
     curdrive = 2;
     std::strcpy(curpath, "C:\\DE91");
     c_.mkdir("DE91");
+    // No printer driver is on the drive: the code table in force must start empty.
+    for (auto& slot : printer_command) slot = nullptr;
+    pcb_ptr = 0;
     parm_defaults();
   }
   // Other tests run with the default settings.
