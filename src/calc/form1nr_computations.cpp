@@ -1,14 +1,338 @@
 // Form 1-NR and its schedules.
+#include <cstring>
+#include <string_view>
+
 #include "calc/calc.h"
+#include "forms/forms.h"
+#include "screen/screen.h"
+#include "util/util.h"
 
 namespace de91 {
 
-void calc_MA1NR() {}
-void calc_MABDNR() {}
-void calc_MARDNR() {}
-void calc_MAENR1() {}
-void calc_MAENR2() {}
-void calc_MAENR3() {}
-void calc_MANTSLNR() {}
+namespace {
+
+constexpr int kMABDNR = 10;
+constexpr int kMARDNR = 11;
+constexpr int kMAENR1 = 12;
+constexpr int kMAENR2 = 13;
+constexpr int kMAENR3 = 14;
+constexpr int kMANTSLNR = 15;
+constexpr int kMA2210 = 17;
+constexpr int kMAES = 19;
+
+// The Form 1-NR field number of a record field, -1 when the form does not show it.
+constexpr int nr_field(std::string_view name) {
+  for (size_t i = 0; i < binding_MA1NR.size(); ++i) {
+    if (name == binding_MA1NR[i].name) return static_cast<int>(i);
+  }
+  return -1;
+}
+constexpr int kFieldLine10 = nr_field("line10");
+constexpr int kFieldLine11 = nr_field("line11");
+constexpr int kFieldLine31 = nr_field("line31");
+static_assert(kFieldLine10 == 24 && kFieldLine11 == 28 && kFieldLine31 == 81);
+
+constexpr int32_t kInterestExclusionJoint = 20000;
+constexpr int32_t kInterestExclusion = 10000;
+constexpr int32_t kDeductionCap = 200000;
+constexpr int32_t kDependentUnderTwelve = 60000;
+constexpr int32_t kSingleAmount = 220000;
+constexpr int32_t kJointAmount = 440000;
+constexpr int32_t kPerDependent = 100000;
+constexpr int32_t kPerAgeBox = 70000;
+constexpr int32_t kPerBlindBox = 220000;
+constexpr int32_t kRentCap = 250000;
+constexpr int32_t kCreditRate = 1000;  // 10 %
+constexpr int32_t kGainShare = 5000;   // 50 %
+constexpr int32_t kLossLimit = 100000;
+
+// No-tax-status limit and limited-income upper limit of a filing status.
+struct income_limits {
+  char status;
+  int32_t limit;
+  int32_t upper;
+};
+constexpr income_limits kLimits[] = {{'1', 800000, 1400000}, {'2', 1200000, 2100000}};
+
+constexpr const char* kSeeStatement = "See Statement";
+
+int32_t max0(int32_t v) { return v > 0 ? v : 0; }
+int32_t min_of(int32_t a, int32_t b) { return a < b ? a : b; }
+bool marked(char box) { return box == 'X'; }
+bool flagged(int fld) { return pMA1 != nullptr && pMA1[fld] != 0; }
+
+// Puts text into a blank-padded text field of n characters.
+template <size_t N>
+void put_text(char (&dst)[N], const char* text) {
+  size_t len = std::strlen(text);
+  if (len > N - 1) len = N - 1;
+  std::memcpy(dst, text, len);
+  std::memset(dst + len, ' ', N - 1 - len);
+  dst[N - 1] = '\0';
+}
+
+// The 12 % income and capital-gain schedule, shared in its steps with the resident form's.
+template <typename Rec>
+void schedule_bd(Rec& s, int32_t interest) {
+  s.bline4 = s.bline1 + s.bline2 + s.bline3;
+  s.bline7 = interest;
+  s.bline11 = s.bline5 + s.bline6 + s.bline7 + s.bline8 + s.bline9 + s.bline10;
+  s.bline12 = s.bline4 - s.bline11;
+  // Carry-over losses are held as negative amounts.
+  if (s.wlineast > 0) s.wlineast = -s.wlineast;
+  if (s.wlinealt > 0) s.wlinealt = -s.wlinealt;
+  s.dline3a = s.dline1a - s.dline2a;
+  s.dline3b = s.dline1b - s.dline2b;
+  s.dline5a = s.dline3a + s.dline4a;
+  s.dline5b = s.dline3b + s.dline4b;
+  s.dline6a = s.wlineast;
+  s.dline6b = s.wlinealt;
+  s.dline7a = s.dline5a + s.dline6a;
+  s.dline7b = s.dline5b + s.dline6b;
+  if (s.dline7a + s.dline7b < 0) {
+    s.wlinebst = s.dline7a;
+    s.wlineblt = s.dline7b;
+    s.dline8a = s.dline8b = s.dline9a = s.dline9b = 0;
+    s.dline10 = s.dline11 = s.dline12 = 0;
+  } else {
+    s.wlinebst = s.wlineblt = 0;
+    s.dline9a = s.dline7a + s.dline8a;
+    s.dline9b = s.dline7b + s.dline8b;
+    s.dline10 = s.dline9a + s.dline9b;
+    if (s.dline10 > 0) {
+      int32_t p = percent_of(s.dline9b, kGainShare);
+      int32_t q = percent_of(s.dline10, kGainShare);
+      s.dline11 = p < q ? p : q;
+    }
+    // A total of exactly 0 with a long-term amount leaves dline11 as it was.
+    if (s.dline10 < 0 || s.dline9b == 0) s.dline11 = 0;
+    s.dline12 = s.dline10 - s.dline11;
+  }
+  if (s.wlinebst < 0 || s.wlineblt < 0) {
+    s.bline13 = min_of(min_of(-s.wlinebst, kLossLimit), s.bline12);
+    s.wlinecst = s.bline13;
+    if (s.bline13 < kLossLimit && s.bline12 > s.bline13) {
+      s.bline13 = min_of(min_of(s.bline13 - s.wlineblt, kLossLimit), s.bline12);
+      s.wlineclt = s.bline13 - s.wlinecst;
+    } else {
+      s.wlineclt = 0;
+    }
+  } else {
+    s.bline13 = s.wlinecst = s.wlineclt = 0;
+  }
+  s.wlinecst = -s.wlinecst;
+  s.wlineclt = -s.wlineclt;
+  s.wlinedst = s.wlinebst - s.wlinecst;
+  s.wlinedlt = s.wlineblt - s.wlineclt;
+  s.dline13a = s.wlinedst;
+  s.dline13b = s.wlinedlt;
+  s.bline14 = s.bline12 - s.bline13;
+}
+
+int count_marked(char a, char b) { return (marked(a) ? 1 : 0) + (marked(b) ? 1 : 0); }
+
+// Removes the no-tax-status worksheet again and brings back the form whose screen was loaded.
+void remove_worksheet() {
+  int shown = frminmem;
+  int inst = form[kMANTSLNR].firstcpy;
+  if (inst > 0) delete_form(inst);
+  final_adj();
+  if (shown > 0 && shown < kFormTypes) {
+    load_forms(shown);
+    load_data(shown, form[shown].firstcpy);
+  }
+}
+
+void settle() {
+  xMA1& m = fMA1;
+  if (m.line54 > m.line49) {
+    m.line55 = m.line54 - m.line49;
+    m.overpaid = m.line55;
+    m.line57 = m.line55 - m.line56;
+    m.refund = m.line57;
+    m.line58a = m.owe = m.line58 = m.balancedue = 0;
+    m.penalty = m.line58b + m.line58c + m.line58d;
+    if (m.penalty > 0) {
+      if (m.refund > 0 && m.refund < m.penalty) {
+        m.line58 = m.penalty - m.refund;
+        m.balancedue = m.line58;
+        m.line57 = m.refund = 0;
+      } else if (m.refund > 0) {
+        m.line57 = m.line57 - m.penalty;
+        m.refund = m.line57;
+      } else {
+        m.line58 = m.penalty;
+        m.balancedue = m.line58;
+      }
+    }
+    return;
+  }
+  m.line55 = m.overpaid = m.line56 = m.line57 = m.refund = 0;
+  m.line58a = m.line49 - m.line54;
+  m.owe = m.line58a;
+  m.line58 = m.line58a + m.line58b + m.line58c + m.line58d;
+  m.balancedue = m.line58;
+}
+
+}  // namespace
+
+void calc_MA1NR() {
+  xMA1& m = fMA1;
+  upper_str(m.state);
+  if (m.filstat == '4' || m.filstat == '5' || m.filstat == ' ') m.filstat = '1';
+  const char status = m.filstat;
+  if (flagged(kFieldLine10)) put_text(m.line10desc, kSeeStatement);
+  if (flagged(kFieldLine11)) put_text(m.line11desc, kSeeStatement);
+  if (m.line11a != 0) {
+    m.line11b = status == '2' ? kInterestExclusionJoint : kInterestExclusion;
+    m.line11 = max0(m.line11a - m.line11b);
+  }
+  m.line13c = m.line13a + m.line13b;
+  m.line13e = calc_pct(m.line13b, m.line13c);
+  m.line13f = m.line13f1 + m.line13f2;
+  m.line13g1 = percent_of(m.line13e, m.line13f1);
+  m.line13g2 = percent_of(m.line13e, m.line13f2);
+  m.line13g = m.line13g1 + m.line13g2;
+  m.line3 = m.line13g1;
+  m.line6 = m.line13g2;
+  m.line12 = m.line3 + m.line4 + m.line5 + m.line6 + m.line7 + m.line8 + m.line9 + m.line10 +
+             m.line11;
+  m.line14a = m.line12;
+  m.line14b = min_of(m.line11a, m.line11b);
+  if (form[kMABDNR].inuse > 0) calc_MABDNR();
+  m.line35 = max0(m.line35);
+  m.line36 = m.line34 + m.line35;
+  m.line14c = m.line36;
+  m.line14d = m.line14a + m.line14b + m.line14c;
+  m.line14f = m.line14d + m.line14e;
+  m.line14g = calc_pct(m.line14e, m.line14f);
+  m.line15 = min_of(m.line15, kDeductionCap);
+  m.line16 = min_of(m.line16, kDeductionCap);
+  m.line17 = percent_of(m.line17a, m.line14g);
+  if (m.line17 > 0) {
+    m.line18 = 0;
+    m.line18childsname[0] = '\0';
+  } else if (m.line18childsname[0] == ' ') {
+    m.line18 = 0;
+  } else if (status == '1' || status == '2') {
+    m.line18 = percent_of(kDependentUnderTwelve, m.line14g);
+  }
+  m.line20 = percent_of(m.line20a, m.line14g);
+  m.line23 = m.line15 + m.line16 + m.line17 + m.line18 + m.line19 + m.line20 + m.line21 + m.line22;
+  m.line24 = max0(m.line12 - m.line23);
+  m.line25 = status == '1' || status == '3' ? kSingleAmount : 0;
+  m.line26 = status == '2' ? kJointAmount : 0;
+  m.line27 = m.line27dep * kPerDependent;
+  m.line28number = count_marked(m.line28you, m.line28spouse);
+  m.line28 = m.line28number * kPerAgeBox;
+  m.line30anumber = count_marked(m.line30ayou, m.line30aspouse);
+  m.line30a = m.line30anumber * kPerBlindBox;
+  m.line30ablindbox = m.line30a > 0 ? 'X' : ' ';
+  m.line30badoptbox = m.line30b > 0 ? 'X' : ' ';
+  m.line30 = m.line30a + m.line30b;
+  m.line31a = m.line25 + m.line26 + m.line27 + m.line28 + m.line29 + m.line30;
+  if (!flagged(kFieldLine31)) m.line31 = percent_of(m.line31a, m.line14g);
+  m.line32 = max0(m.line24 - m.line31);
+  m.line33 = table_I_tax(m.line32);
+  m.line37 = 0;
+  if ((status == '1' || status == '2') && m.line24 < m.line31) m.line37 = m.line31 - m.line24;
+  m.line38 = max0(m.line36 - m.line37);
+  m.line39 = table_II_tax(m.line38);
+  m.line40 = 0;
+  if (form[kMANTSLNR].inuse == 0) add_form(kMANTSLNR);
+  calc_MANTSLNR();
+  if (!marked(m.line41box) && m.line42 == 0) remove_worksheet();
+  if (!marked(m.line41box)) m.line41 = m.line33 + m.line39;
+  m.line45 = max0(m.line41 - m.line44 - m.line42 - m.line43);
+  m.line49 = m.line45 + m.line46 + m.line47 + m.line48;
+  m.line52 = m.estpay1 + m.estpay2 + m.estpay3 + m.estpay4;
+  m.line54 = m.line50 + m.refundapplied + m.line52 + m.line53;
+  if (form[kMA2210].inuse > 0) calc_MA2210();
+  if (form[kMAES].inuse > 0) calc_MAES();
+  m.tottax = m.line45;
+  settle();
+}
+
+void calc_MABDNR() {
+  swap_data(kMABDNR);
+  xMABDNR& s = u.fMABDNR;
+  schedule_bd(s, fMA1.line11a);
+  fMA1.line34 = s.bline14;
+  fMA1.line35 = s.dline12;
+}
+
+void calc_MARDNR() {
+  swap_data(kMARDNR);
+  xMARDNR& s = u.fMARDNR;
+  // One of the two boxes is always marked; yes is the default.
+  if (marked(s.line1yesbox)) {
+    s.line1nobox = ' ';
+  } else if (s.line1nobox == ' ') {
+    s.line1yesbox = 'X';
+  }
+  s.line6 = round(s.line5 / 2);
+  s.line7 = min_of(s.line6, kRentCap);
+  fMA1.line21 = s.line7;
+}
+
+void calc_MAENR1() {
+  swap_data(kMAENR1);
+  xMAENR1& s = u.fMAENR1;
+  s.line3 = s.line1 + s.line2;
+  fMA1.line9 = s.line3;
+}
+
+void calc_MAENR2() {
+  swap_data(kMAENR2);
+  xMAENR2& s = u.fMAENR2;
+  s.line3 = s.line1 + s.line2;
+  s.line6 = s.line4 + s.line5;
+  s.line7 = s.line3 - s.line6;
+  fMA1.line7 = s.line7;
+}
+
+void calc_MAENR3() {
+  swap_data(kMAENR3);
+  xMAENR3& s = u.fMAENR3;
+  s.line3 = s.line1 + s.line2;
+  s.line5 = s.line3 - s.line4;
+  s.line8 = s.line6 + s.line7;
+  s.line9 = s.line5 - s.line8;
+  fMA1.line8 = s.line9;
+}
+
+void calc_MANTSLNR() {
+  swap_data(kMANTSLNR);
+  xMANTSLNR& s = u.fMANTSLNR;
+  xMA1& m = fMA1;
+  s.line1 = max0(m.line14f);
+  s.line2 = max0(m.line22 + m.line19 + m.line20);
+  s.line3 = max0(s.line1 - s.line2);
+  s.line5 = s.line3 + s.line4;
+  m.line41box = ' ';
+  const income_limits* band = nullptr;
+  for (const income_limits& l : kLimits) {
+    if (l.status == m.filstat) band = &l;
+  }
+  bool limited = false;
+  if (band != nullptr && s.line5 <= band->limit) {
+    m.line40 = s.line5;
+    m.line41box = 'X';
+    m.line41 = 0;
+  } else if (band != nullptr && s.line5 <= band->upper) {
+    limited = true;
+  }
+  if (limited) {
+    s.line6 = band->limit;
+    s.line7 = s.line5 - s.line6;
+    // Form 1-NR line41 as the previous computation left it.
+    s.line8 = m.line41;
+    s.line9 = round(percent_of(s.line7, kCreditRate));
+    s.line10 = s.line8 < s.line9 ? 0 : s.line8 - s.line9;
+  } else {
+    s.line6 = s.line7 = s.line8 = s.line9 = s.line10 = 0;
+  }
+  m.line42 = s.line10;
+}
 
 }  // namespace de91

@@ -73,14 +73,18 @@ void calc_form(int f) {
 
 void calc_return(int f) {
   int first = f;
+  int first_type = type_of(first);
+  int first_copy = first_type ? actforms[first].copy : 0;
   while (int t = compute_instance(f)) {
     if (t == 1 || t == 2) break;
     f = parent_instance(f);
   }
-  int t = type_of(first);
-  if (t == 0) return;
-  set_addr(t);
-  load_data(t, first);
+  if (first_type == 0) return;
+  // The main form may have removed its worksheet, moving the instances after it down by one.
+  first = find_instance(first_type, first_copy);
+  if (first < 0) return;
+  set_addr(first_type);
+  load_data(first_type, first);
 }
 
 void calc_all() {

@@ -37,6 +37,7 @@ int check_delete(const char* marks) {
     ++deleted;
   }
   if (deleted == 0) return 0;
+  ++deletion_serial;
   final_adj();
   clear_status_line();
   if (valid_type(shown) && frminmem != shown) {

@@ -16,6 +16,15 @@ bool instance_still(int inst, int type, int copy) {
          actforms[inst].copy == copy;
 }
 
+int deletion_serial = 0;
+
+int find_instance(int type, int copy) {
+  if (type == 1 || type == 2) return actforms[0].aform == type && copy == 1 ? 0 : -1;
+  if (type <= 0 || type >= kFormTypes || copy < 1 || copy > form[type].inuse) return -1;
+  int inst = track_chain(type, copy);
+  return instance_still(inst, type, copy) ? inst : -1;
+}
+
 int choice_delete_forms(int type, int copy, int inst) {
   set_formid(type, inst);
   if (status() == kDeleteConfirmed) calc_all();

@@ -52,8 +52,15 @@ void show_page_number(int page, int last) {
   scr_puts(kStatusRow, 78, num);
 }
 
-void redraw_form(int inst, int t, int page, bool clear) {
+// Recomputes the instance's chain; a worksheet the main form removed may have moved the instance
+// down, so it is found again by type and copy. False when it is gone.
+bool recalc(int& inst, int t, int copy) {
   calc_return(inst);
+  if (!instance_still(inst, t, copy)) inst = find_instance(t, copy);
+  return inst >= 0;
+}
+
+void redraw_form(int t, int page, bool clear) {
   if (clear) {
     scr_attr = c_clear;
     scr_scrup(0, 1, 1, 25, 80);
@@ -137,9 +144,11 @@ int form_handler(int inst) {
     }
     if (redraw) {
       redraw = false;
-      redraw_form(inst, t, page, clear);
+      if (!recalc(inst, t, copy)) return 0;
+      redraw_form(t, page, clear);
       clear = true;
     }
+    const int serial = deletion_serial;
     int k = data_entry(cur);
     if (k != -key::F1 && valid_field(t, cur) && !validate(t, cur)) continue;
     if (t == kListForm) show_list_total();
@@ -179,7 +188,7 @@ int form_handler(int inst) {
         break;
       case key::ESC:
       case key::F10:
-        calc_return(inst);
+        if (!recalc(inst, t, copy)) return 0;
         set_formid(t, inst);
         if (!is_main_form(t) || saved != 0) return 0;
         if (prompt(kQuitQuestion)) {
@@ -203,7 +212,7 @@ int form_handler(int inst) {
         redraw = true;
         break;
       case key::fkey(6): {
-        calc_return(inst);
+        if (!recalc(inst, t, copy)) return 0;
         set_formid(t, inst);
         int r = valid_field(t, cur) ? chg_display(inst, cur) : -1;
         if (r > 0) {
@@ -214,7 +223,7 @@ int form_handler(int inst) {
         break;
       }
       case key::fkey(8):
-        calc_return(inst);
+        if (!recalc(inst, t, copy)) return 0;
         choice_F8_forms(t);
         redraw = true;
         break;
@@ -244,8 +253,13 @@ int form_handler(int inst) {
         beep();
         break;
     }
-    // A deletion in a form opened from here may have removed this instance or moved its number.
-    if (!instance_still(inst, t, copy)) return 0;
+    // A deletion in a form opened from here may have removed this instance or renumbered its
+    // copies: leave. A worksheet removed by a computation only moved it: find it again.
+    if (!instance_still(inst, t, copy)) {
+      if (deletion_serial != serial) return 0;
+      inst = find_instance(t, copy);
+      if (inst < 0) return 0;
+    }
   }
 }
 

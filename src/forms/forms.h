@@ -241,6 +241,12 @@ int choice_delete_forms(int type, int copy, int inst);
 void choice_review_forms(int type);
 // True when instance inst still holds copy `copy` of type `type`.
 bool instance_still(int inst, int type, int copy);
+// The instance holding copy `copy` of type `type`, or -1: how an instance is found again after a
+// computation removed a worksheet and the instances after it moved down.
+int find_instance(int type, int copy);
+// Counts the deletions the user confirmed; a form-handler level whose instance moved during a
+// command leaves when this changed (copies may have been renumbered), else finds it again.
+extern int deletion_serial;
 
 // Deleting forms with the repair of every chain and reference.
 int status();

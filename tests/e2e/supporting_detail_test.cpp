@@ -10,7 +10,8 @@
 namespace de91::test {
 namespace {
 
-// A new Form 1 return; page 2 starts with line 2, which takes an itemised list.
+// A new Form 1 return; page 2 starts with line 2, which takes an itemised list. A return
+// without tax holds the no-tax-status worksheet, listed between Form 1 and the lists.
 constexpr const char* kLine2 = "11<PgDn>";
 // Opens a LIST on line 2 and types two items: 100 and 50.
 constexpr const char* kTwoItems = "<F6>Wages<Tab>ACME<Tab>100<Tab><dump>BETA<Tab>50<Tab><dump>";
@@ -50,7 +51,7 @@ TEST(SupportingDetail, TheFormsListAddsAScheduleOnceAndOpensItAgain) {
 }
 
 TEST(SupportingDetail, DeletingTheListClearsTheMarkAndTheLine) {
-  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><Alt-D><dump><Down>+<Enter>y<dump>");
+  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><Alt-D><dump><Down><Down>+<Enter>y<dump>");
   ASSERT_GE(r.dumps.size(), 4u) << r.errors;
   EXPECT_TRUE(r.dump(3).contains("Supporting Detail List")) << r.dump(3).text();
   const Screen& after = r.dump(4);
@@ -63,7 +64,7 @@ TEST(SupportingDetail, AFormWhoseNumberADeletionMovedIsLeft) {
   // Lists on lines 2 and 3; from inside the second, the first is deleted, which moves the
   // second's instance number: its form handler leaves instead of editing under the old number.
   RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><Down><F6>Pensions<Tab>X<Tab>5<Tab>" +
-                         "<Alt-D><Down>+<Enter>y<dump>");
+                         "<Alt-D><Down><Down>+<Enter>y<dump>");
   ASSERT_GE(r.dumps.size(), 3u) << r.errors;
   const Screen& s = r.dump(3);
   EXPECT_NE(s.row(1).find("Form 1 Resident Return 1991"), std::string::npos) << s.text();
@@ -84,8 +85,24 @@ TEST(SupportingDetail, EveryLevelLeavesWhenADeletionRemovedItsForm) {
   EXPECT_NE(r.dump(3).row(24).find("PG  1 of  8"), std::string::npos) << r.dump(3).text();
 }
 
+TEST(SupportingDetail, AListStaysOpenWhenTheComputationRemovesTheWorksheetBeforeIt) {
+  // The worksheet stands before the list; wages above the no-tax-status limit remove it on the
+  // next recomputation, which moves the list down by one: the list is found again.
+  RunResult r = run_de91(std::string(kLine2) +
+                         "<F6>Wages<Tab>ACME<Tab>50000<Tab><F4><dump>BETA<Tab>1<Tab><dump><Esc>"
+                         "<Alt-R><dump>");
+  ASSERT_GE(r.dumps.size(), 3u) << r.errors;
+  for (int d : {1, 2}) {
+    const Screen& s = r.dump(d);
+    EXPECT_TRUE(s.contains("Form 1 Resident Return 1991 Line 2")) << s.text();
+  }
+  EXPECT_NE(r.dump(2).row(4).find("50001.00"), std::string::npos) << r.dump(2).row(4);
+  EXPECT_FALSE(r.dump(3).contains("No Tax Status")) << r.dump(3).text();
+  EXPECT_TRUE(r.dump(3).contains("Supporting Detail List")) << r.dump(3).text();
+}
+
 TEST(SupportingDetail, TheReviewListOpensTheMarkedForm) {
-  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><Alt-R><Down>+<Enter><dump>");
+  RunResult r = run_de91(std::string(kLine2) + kTwoItems + "<Esc><Alt-R><Down><Down>+<Enter><dump>");
   ASSERT_GE(r.dumps.size(), 3u) << r.errors;
   EXPECT_TRUE(r.dump(3).contains("Form 1 Resident Return 1991 Line 2")) << r.dump(3).text();
 }

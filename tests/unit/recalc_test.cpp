@@ -202,6 +202,9 @@ TEST_F(Recalc, DamagedLinksChangeNothing) {
     lists.inuse = lists.firstcpy = lists.lastcpy = lists.copyinmem = 0;
     int list = attach(kListForm, c.parent_type, c.parent_copy, c.line);
     fill_list(list, {12300});
+    // The main form's own computation settles first; then the damaged list must add nothing.
+    calc_all();
+    calc_all();
     xMA1 before = fMA1;
     calc_return(list);
     calc_all();
