@@ -1,7 +1,6 @@
 // The 12 % income and capital-gain schedule with its loss carry-over worksheet.
-#include <algorithm>
-
 #include "calc/calc.h"
+#include "calc/capital_gains.h"
 #include "forms/forms.h"
 #include "util/util.h"
 
@@ -9,77 +8,12 @@ namespace de91 {
 
 namespace {
 constexpr int kTypeMABD = 3;
-constexpr int32_t kGainShare = 5000;     // half of the gain
-constexpr int32_t kLossLimit = 100000;   // loss used against 12 % income in one year
 }  // namespace
 
 void calc_MABD() {
   swap_data(kTypeMABD);
   xMABD& s = u.fMABD;
-  s.bline4 = s.bline1 + s.bline2 + s.bline3;
-  s.bline7 = fMA1.line11a;
-  s.bline11 = s.bline5 + s.bline6 + s.bline7 + s.bline8 + s.bline9 + s.bline10;
-  s.bline12 = s.bline4 - s.bline11;
-
-  // Carry-over losses are held as negative amounts.
-  if (s.wlineast > 0) s.wlineast = -s.wlineast;
-  if (s.wlinealt > 0) s.wlinealt = -s.wlinealt;
-
-  s.dline3a = s.dline1a - s.dline2a;
-  s.dline3b = s.dline1b - s.dline2b;
-  s.dline5a = s.dline3a + s.dline4a;
-  s.dline5b = s.dline3b + s.dline4b;
-  s.dline6a = s.wlineast;
-  s.dline6b = s.wlinealt;
-  s.dline7a = s.dline5a + s.dline6a;
-  s.dline7b = s.dline5b + s.dline6b;
-
-  if (s.dline7a + s.dline7b < 0) {
-    s.wlinebst = s.dline7a;
-    s.wlineblt = s.dline7b;
-    s.dline8a = s.dline8b = s.dline9a = s.dline9b = 0;
-    s.dline10 = s.dline11 = s.dline12 = 0;
-  } else {
-    s.wlinebst = s.wlineblt = 0;
-    s.dline9a = s.dline7a + s.dline8a;
-    s.dline9b = s.dline7b + s.dline8b;
-    s.dline10 = s.dline9a + s.dline9b;
-    if (s.dline10 > 0) {
-      int32_t p = percent_of(s.dline9b, kGainShare);
-      int32_t q = percent_of(s.dline10, kGainShare);
-      s.dline11 = p < q ? p : q;
-    }
-    // A net of exactly 0 gets no deduction either, rather than one left from an earlier entry.
-    if (s.dline10 <= 0 || s.dline9b == 0) s.dline11 = 0;
-    s.dline12 = s.dline10 - s.dline11;
-  }
-
-  if (s.wlinebst < 0 || s.wlineblt < 0) {
-    s.bline13 = -s.wlinebst;
-    s.bline13 = std::min(s.bline13, kLossLimit);
-    s.bline13 = std::min(s.bline13, s.bline12);
-    s.wlinecst = s.bline13;
-    if (s.bline13 < kLossLimit && s.bline12 > s.bline13) {
-      s.bline13 = s.bline13 - s.wlineblt;
-      s.bline13 = std::min(s.bline13, kLossLimit);
-      s.bline13 = std::min(s.bline13, s.bline12);
-      s.wlineclt = s.bline13 - s.wlinecst;
-    } else {
-      s.wlineclt = 0;
-    }
-  } else {
-    s.bline13 = s.wlinecst = s.wlineclt = 0;
-  }
-
-  // The used amounts are shown as negative numbers.
-  s.wlinecst = -s.wlinecst;
-  s.wlineclt = -s.wlineclt;
-  s.wlinedst = s.wlinebst - s.wlinecst;
-  s.wlinedlt = s.wlineblt - s.wlineclt;
-  s.dline13a = s.wlinedst;
-  s.dline13b = s.wlinedlt;
-  s.bline14 = s.bline12 - s.bline13;
-
+  schedule_bd(s, fMA1.line11a);
   fMA1.line34 = s.bline14;
   fMA1.line35 = s.dline12;
 }

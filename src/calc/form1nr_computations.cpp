@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "calc/calc.h"
+#include "calc/capital_gains.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "util/util.h"
@@ -43,8 +44,6 @@ constexpr int32_t kPerAgeBox = 70000;
 constexpr int32_t kPerBlindBox = 220000;
 constexpr int32_t kRentCap = 250000;
 constexpr int32_t kCreditRate = 1000;  // 10 %
-constexpr int32_t kGainShare = 5000;   // 50 %
-constexpr int32_t kLossLimit = 100000;
 
 // No-tax-status limit and limited-income upper limit of a filing status.
 struct income_limits {
@@ -69,64 +68,6 @@ void put_text(char (&dst)[N], const char* text) {
   std::memcpy(dst, text, len);
   std::memset(dst + len, ' ', N - 1 - len);
   dst[N - 1] = '\0';
-}
-
-// The 12 % income and capital-gain schedule, shared in its steps with the resident form's.
-template <typename Rec>
-void schedule_bd(Rec& s, int32_t interest) {
-  s.bline4 = s.bline1 + s.bline2 + s.bline3;
-  s.bline7 = interest;
-  s.bline11 = s.bline5 + s.bline6 + s.bline7 + s.bline8 + s.bline9 + s.bline10;
-  s.bline12 = s.bline4 - s.bline11;
-  // Carry-over losses are held as negative amounts.
-  if (s.wlineast > 0) s.wlineast = -s.wlineast;
-  if (s.wlinealt > 0) s.wlinealt = -s.wlinealt;
-  s.dline3a = s.dline1a - s.dline2a;
-  s.dline3b = s.dline1b - s.dline2b;
-  s.dline5a = s.dline3a + s.dline4a;
-  s.dline5b = s.dline3b + s.dline4b;
-  s.dline6a = s.wlineast;
-  s.dline6b = s.wlinealt;
-  s.dline7a = s.dline5a + s.dline6a;
-  s.dline7b = s.dline5b + s.dline6b;
-  if (s.dline7a + s.dline7b < 0) {
-    s.wlinebst = s.dline7a;
-    s.wlineblt = s.dline7b;
-    s.dline8a = s.dline8b = s.dline9a = s.dline9b = 0;
-    s.dline10 = s.dline11 = s.dline12 = 0;
-  } else {
-    s.wlinebst = s.wlineblt = 0;
-    s.dline9a = s.dline7a + s.dline8a;
-    s.dline9b = s.dline7b + s.dline8b;
-    s.dline10 = s.dline9a + s.dline9b;
-    if (s.dline10 > 0) {
-      int32_t p = percent_of(s.dline9b, kGainShare);
-      int32_t q = percent_of(s.dline10, kGainShare);
-      s.dline11 = p < q ? p : q;
-    }
-    // A total of exactly 0 with a long-term amount leaves dline11 as it was.
-    if (s.dline10 < 0 || s.dline9b == 0) s.dline11 = 0;
-    s.dline12 = s.dline10 - s.dline11;
-  }
-  if (s.wlinebst < 0 || s.wlineblt < 0) {
-    s.bline13 = min_of(min_of(-s.wlinebst, kLossLimit), s.bline12);
-    s.wlinecst = s.bline13;
-    if (s.bline13 < kLossLimit && s.bline12 > s.bline13) {
-      s.bline13 = min_of(min_of(s.bline13 - s.wlineblt, kLossLimit), s.bline12);
-      s.wlineclt = s.bline13 - s.wlinecst;
-    } else {
-      s.wlineclt = 0;
-    }
-  } else {
-    s.bline13 = s.wlinecst = s.wlineclt = 0;
-  }
-  s.wlinecst = -s.wlinecst;
-  s.wlineclt = -s.wlineclt;
-  s.wlinedst = s.wlinebst - s.wlinecst;
-  s.wlinedlt = s.wlineblt - s.wlineclt;
-  s.dline13a = s.wlinedst;
-  s.dline13b = s.wlinedlt;
-  s.bline14 = s.bline12 - s.bline13;
 }
 
 int count_marked(char a, char b) { return (marked(a) ? 1 : 0) + (marked(b) ? 1 : 0); }
