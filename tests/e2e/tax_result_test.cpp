@@ -1,0 +1,44 @@
+// The computed result in the real program: the status line after F4 and the tax summary.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/script_run.h"
+#include "support/temp_drive.h"
+
+namespace de91::test {
+namespace {
+
+TEST(TaxResult, WagesGiveTheTaxOnTheStatusLineAndInTheSummary) {
+  TempDrive c;
+  RunOptions o;
+  o.drive_c = c.root();
+  // Single, $30,000 of wages: 6.25 % of the $27,825 band midpoint after the $2,200 exemption.
+  RunResult r = run_script("11<PgDn>30000<Enter><F4><dump><Alt-T><dump>", o);
+  ASSERT_GE(r.dumps.size(), 2u) << r.errors;
+  const std::string& status = r.dump(1).row(24);
+  EXPECT_NE(status.find("TAX =         1739.00"), std::string::npos) << status;
+  EXPECT_NE(status.find("BALANCE DUE =    1739.00"), std::string::npos) << status;
+  const Screen& summary = r.dump(2);
+  struct Line {
+    const char* caption;
+    const char* amount;
+  };
+  const Line lines[] = {{"Total 6.25% income", "30000.00"},
+                        {"Total exemptions", "2200.00"},
+                        {"6.25% income after exemptions", "27800.00"},
+                        {"Tax on 6.25% income", "1739.00"},
+                        {"Total tax", "1739.00"},
+                        {"Balance due", "1739.00"}};
+  for (const Line& l : lines) {
+    bool found = false;
+    for (int row = 3; row <= 22 && !found; ++row) {
+      const std::string& text = summary.row(row);
+      found = text.find(l.caption) != std::string::npos && text.find(l.amount) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << l.caption << " " << l.amount << "\n" << summary.text();
+  }
+}
+
+}  // namespace
+}  // namespace de91::test
