@@ -58,4 +58,36 @@ void calc_MAEBED();
 void calc_MA2210();
 void calc_MAES();
 
+// The lines of a main form that settle the return: its total tax and payments, the overpayment,
+// the part of it applied to next year, the refund, the tax due, the three penalty lines and the
+// total due. Both main forms settle the same way on their own line numbers.
+struct SettlementLines {
+  int32_t& tax;
+  int32_t& payments;
+  int32_t& overpayment;
+  int32_t& applied;
+  int32_t& refund;
+  int32_t& tax_due;
+  int32_t& penalty_b;
+  int32_t& penalty_c;
+  int32_t& penalty_d;
+  int32_t& total_due;
+};
+// Overpaid with the refund less any penalty, or the balance due with the penalty, into the lines
+// and the summary results of fMA1.
+void settle(const SettlementLines& lines);
+
+// The worksheet lines of the limited-income credit: the limit, the income above it, the tax of
+// the previous recalculation, the credit and the reduced tax.
+struct LimitedIncomeLines {
+  int32_t& limit;
+  int32_t& excess;
+  int32_t& prior_tax;
+  int32_t& credit;
+  int32_t& reduced;
+};
+// No tax status (fMA1 lines 40, 41 box and 41) or the limited-income credit for the worksheet's
+// income under the main form's filing status; returns the reduced tax for line 42.
+int32_t no_tax_status(int32_t income, const LimitedIncomeLines& lines);
+
 }  // namespace de91

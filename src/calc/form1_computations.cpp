@@ -68,35 +68,9 @@ void drop_no_tax_worksheet() {
   }
 }
 
-void settle() {
+void settle_return() {
   xMA1& m = fMA1;
-  if (m.line50 < m.line55) {
-    m.line56 = m.line55 - m.line50;
-    m.overpaid = m.line56;
-    m.line58 = m.line56 - m.line57;
-    m.refund = m.line58;
-    m.line59a = m.owe = m.line59 = m.balancedue = 0;
-    m.penalty = m.line59b + m.line59c + m.line59d;
-    if (m.penalty > 0) {
-      if (m.refund > 0 && m.refund < m.penalty) {
-        m.line59 = m.penalty - m.refund;
-        m.balancedue = m.line59;
-        m.line58 = m.refund = 0;
-      } else if (m.refund > 0) {
-        m.line58 = m.line58 - m.penalty;
-        m.refund = m.line58;
-      } else {
-        m.line59 = m.penalty;
-        m.balancedue = m.line59;
-      }
-    }
-    return;
-  }
-  m.line56 = m.overpaid = m.line57 = m.line58 = m.refund = 0;
-  m.line59a = m.line50 - m.line55;
-  m.owe = m.line59a;
-  m.line59 = m.line59a + m.line59b + m.line59c + m.line59d;
-  m.balancedue = m.line59;
+  settle({m.line50, m.line55, m.line56, m.line57, m.line58, m.line59a, m.line59b, m.line59c, m.line59d, m.line59});
 }
 
 }  // namespace
@@ -193,7 +167,7 @@ void calc_MA1() {
   if (holds(kTypeMA2210)) calc_MA2210();
   if (holds(kTypeMAES)) calc_MAES();
   m.tottax = m.line45;
-  settle();
+  settle_return();
 }
 
 }  // namespace de91

@@ -1,4 +1,4 @@
-// The no-tax-status and limited-income worksheet of Form 1.
+// The no-tax-status and limited-income worksheet, the same test on either main form.
 #include <algorithm>
 
 #include "calc/calc.h"
@@ -37,29 +37,29 @@ void calc_MANTSL() {
   w.line4 = std::max(0, std::min(fMA1.line11a, fMA1.line11b));
   w.line5 = std::max(0, fMA1.line36);
   w.line7 = w.line3 + w.line4 + w.line5 + w.line6;
-  fMA1.line41box = ' ';
+  fMA1.line42 = no_tax_status(w.line7, {w.line8, w.line9, w.line10, w.line11, w.line12});
+}
 
-  const income_limits* l = limits_of(fMA1.filstat);
-  bool limited = false;
-  if (l != nullptr && w.line7 <= l->limit) {
-    fMA1.line40 = w.line7;
+int32_t no_tax_status(int32_t income, const LimitedIncomeLines& l) {
+  fMA1.line41box = ' ';
+  const income_limits* band = limits_of(fMA1.filstat);
+  if (band != nullptr && income <= band->limit) {
+    fMA1.line40 = income;
     fMA1.line41box = 'X';
     fMA1.line41 = 0;
-  } else if (l != nullptr && w.line7 <= l->upper) {
-    limited = true;
   }
-
-  if (limited) {
-    w.line8 = l->limit;
-    w.line9 = w.line7 - w.line8;
-    // The tax of the previous recalculation: Form 1 recomputes line 41 after this worksheet.
-    w.line10 = fMA1.line41;
-    w.line11 = round(percent_of(w.line9, kCreditRate));
-    w.line12 = w.line10 < w.line11 ? 0 : w.line10 - w.line11;
+  if (band != nullptr && income > band->limit && income <= band->upper) {
+    l.limit = band->limit;
+    l.excess = income - l.limit;
+    // The tax of the previous recalculation: the main form recomputes line 41 after the worksheet.
+    l.prior_tax = fMA1.line41;
+    l.credit = round(percent_of(l.excess, kCreditRate));
+    l.reduced = l.prior_tax < l.credit ? 0 : l.prior_tax - l.credit;
   } else {
-    w.line8 = w.line9 = w.line10 = w.line11 = w.line12 = 0;
+    l.limit = l.excess = l.prior_tax = l.credit = l.reduced = 0;
   }
-  fMA1.line42 = w.line12;
+  return l.reduced;
 }
+
 
 }  // namespace de91

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/calc.h"
+#include "calc/income_schedules.h"
 #include "calc/form1_lines.h"
 #include "forms/forms.h"
 #include "util/util.h"
@@ -48,21 +49,12 @@ void calc_MAE1() {
 
 void calc_MAE2() {
   swap_data(kTypeMAE2);
-  xMAE2& s = u.fMAE2;
-  s.line3 = s.line1 + s.line2;
-  s.line6 = s.line4 + s.line5;
-  s.line7 = s.line3 - s.line6;
-  fMA1.line7 = s.line7;
+  fMA1.line7 = partnership_income(u.fMAE2);
 }
 
 void calc_MAE3() {
   swap_data(kTypeMAE3);
-  xMAE3& s = u.fMAE3;
-  s.line3 = s.line1 + s.line2;
-  s.line5 = s.line3 - s.line4;
-  s.line8 = s.line6 + s.line7;
-  s.line9 = s.line5 - s.line8;
-  fMA1.line8 = s.line9;
+  fMA1.line8 = estate_trust_income(u.fMAE3);
 }
 
 void calc_MAEBED() {

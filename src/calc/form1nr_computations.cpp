@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "calc/calc.h"
+#include "calc/income_schedules.h"
 #include "calc/capital_gains.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
@@ -43,16 +44,6 @@ constexpr int32_t kPerDependent = 100000;
 constexpr int32_t kPerAgeBox = 70000;
 constexpr int32_t kPerBlindBox = 220000;
 constexpr int32_t kRentCap = 250000;
-constexpr int32_t kCreditRate = 1000;  // 10 %
-
-// No-tax-status limit and limited-income upper limit of a filing status.
-struct income_limits {
-  char status;
-  int32_t limit;
-  int32_t upper;
-};
-constexpr income_limits kLimits[] = {{'1', 800000, 1400000}, {'2', 1200000, 2100000}};
-
 constexpr const char* kSeeStatement = "See Statement";
 
 int32_t max0(int32_t v) { return v > 0 ? v : 0; }
@@ -84,35 +75,9 @@ void remove_worksheet() {
   }
 }
 
-void settle() {
+void settle_return() {
   xMA1& m = fMA1;
-  if (m.line54 > m.line49) {
-    m.line55 = m.line54 - m.line49;
-    m.overpaid = m.line55;
-    m.line57 = m.line55 - m.line56;
-    m.refund = m.line57;
-    m.line58a = m.owe = m.line58 = m.balancedue = 0;
-    m.penalty = m.line58b + m.line58c + m.line58d;
-    if (m.penalty > 0) {
-      if (m.refund > 0 && m.refund < m.penalty) {
-        m.line58 = m.penalty - m.refund;
-        m.balancedue = m.line58;
-        m.line57 = m.refund = 0;
-      } else if (m.refund > 0) {
-        m.line57 = m.line57 - m.penalty;
-        m.refund = m.line57;
-      } else {
-        m.line58 = m.penalty;
-        m.balancedue = m.line58;
-      }
-    }
-    return;
-  }
-  m.line55 = m.overpaid = m.line56 = m.line57 = m.refund = 0;
-  m.line58a = m.line49 - m.line54;
-  m.owe = m.line58a;
-  m.line58 = m.line58a + m.line58b + m.line58c + m.line58d;
-  m.balancedue = m.line58;
+  settle({m.line49, m.line54, m.line55, m.line56, m.line57, m.line58a, m.line58b, m.line58c, m.line58d, m.line58});
 }
 
 }  // namespace
@@ -191,7 +156,7 @@ void calc_MA1NR() {
   if (form[kMA2210].inuse > 0) calc_MA2210();
   if (form[kMAES].inuse > 0) calc_MAES();
   m.tottax = m.line45;
-  settle();
+  settle_return();
 }
 
 void calc_MABDNR() {
@@ -225,21 +190,12 @@ void calc_MAENR1() {
 
 void calc_MAENR2() {
   swap_data(kMAENR2);
-  xMAENR2& s = u.fMAENR2;
-  s.line3 = s.line1 + s.line2;
-  s.line6 = s.line4 + s.line5;
-  s.line7 = s.line3 - s.line6;
-  fMA1.line7 = s.line7;
+  fMA1.line7 = partnership_income(u.fMAENR2);
 }
 
 void calc_MAENR3() {
   swap_data(kMAENR3);
-  xMAENR3& s = u.fMAENR3;
-  s.line3 = s.line1 + s.line2;
-  s.line5 = s.line3 - s.line4;
-  s.line8 = s.line6 + s.line7;
-  s.line9 = s.line5 - s.line8;
-  fMA1.line8 = s.line9;
+  fMA1.line8 = estate_trust_income(u.fMAENR3);
 }
 
 void calc_MANTSLNR() {
@@ -250,30 +206,7 @@ void calc_MANTSLNR() {
   s.line2 = max0(m.line22 + m.line19 + m.line20);
   s.line3 = max0(s.line1 - s.line2);
   s.line5 = s.line3 + s.line4;
-  m.line41box = ' ';
-  const income_limits* band = nullptr;
-  for (const income_limits& l : kLimits) {
-    if (l.status == m.filstat) band = &l;
-  }
-  bool limited = false;
-  if (band != nullptr && s.line5 <= band->limit) {
-    m.line40 = s.line5;
-    m.line41box = 'X';
-    m.line41 = 0;
-  } else if (band != nullptr && s.line5 <= band->upper) {
-    limited = true;
-  }
-  if (limited) {
-    s.line6 = band->limit;
-    s.line7 = s.line5 - s.line6;
-    // Form 1-NR line41 as the previous computation left it.
-    s.line8 = m.line41;
-    s.line9 = round(percent_of(s.line7, kCreditRate));
-    s.line10 = s.line8 < s.line9 ? 0 : s.line8 - s.line9;
-  } else {
-    s.line6 = s.line7 = s.line8 = s.line9 = s.line10 = 0;
-  }
-  m.line42 = s.line10;
+  m.line42 = no_tax_status(s.line5, {s.line6, s.line7, s.line8, s.line9, s.line10});
 }
 
 }  // namespace de91

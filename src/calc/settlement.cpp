@@ -1,0 +1,37 @@
+#include "calc/calc.h"
+#include "forms/forms.h"
+
+namespace de91 {
+
+void settle(const SettlementLines& l) {
+  xMA1& m = fMA1;
+  if (l.payments > l.tax) {
+    l.overpayment = l.payments - l.tax;
+    m.overpaid = l.overpayment;
+    l.refund = l.overpayment - l.applied;
+    m.refund = l.refund;
+    l.tax_due = m.owe = l.total_due = m.balancedue = 0;
+    m.penalty = l.penalty_b + l.penalty_c + l.penalty_d;
+    if (m.penalty > 0) {
+      if (m.refund > 0 && m.refund < m.penalty) {
+        l.total_due = m.penalty - m.refund;
+        m.balancedue = l.total_due;
+        l.refund = m.refund = 0;
+      } else if (m.refund > 0) {
+        l.refund = l.refund - m.penalty;
+        m.refund = l.refund;
+      } else {
+        l.total_due = m.penalty;
+        m.balancedue = l.total_due;
+      }
+    }
+    return;
+  }
+  l.overpayment = m.overpaid = l.applied = l.refund = m.refund = 0;
+  l.tax_due = l.tax - l.payments;
+  m.owe = l.tax_due;
+  l.total_due = l.tax_due + l.penalty_b + l.penalty_c + l.penalty_d;
+  m.balancedue = l.total_due;
+}
+
+}  // namespace de91
