@@ -334,49 +334,49 @@ ScreencRun screenc_forms(const TempDrive& dir) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read(".stderr")};
 }
 
-// A screen source of one field per line after each "page" line; `specs` are the field specs.
-std::string screen_source(const std::vector<std::string>& specs, int per_page) {
+// A screen source of one field per line after each "page" line; `attrs` are the attribute lists.
+std::string screen_source(const std::vector<std::string>& attrs, int per_page) {
   std::string s;
-  for (size_t k = 0; k < specs.size(); ++k) {
+  for (size_t k = 0; k < attrs.size(); ++k) {
     if (k % static_cast<size_t>(per_page) == 0)
       s += "page " + std::to_string(k / static_cast<size_t>(per_page) + 1) + "\n";
-    s += "field 3,1 " + specs[k] + "\n";
+    s += "field 3,1 " + attrs[k] + "\n";
   }
   return s;
 }
 
 std::vector<std::string> maf625_fields() {
-  std::vector<std::string> specs;
-  for (int i = 1; i <= 7; ++i) specs.push_back("$ width=11 name=line" + std::to_string(i));
-  return specs;
+  std::vector<std::string> attrs;
+  for (int i = 1; i <= 7; ++i) attrs.push_back("$ width=11 name=line" + std::to_string(i));
+  return attrs;
 }
 
 // The fields a screen needs for form type t, taken from its binding.
 std::vector<std::string> fields_of(int t) {
-  std::vector<std::string> specs;
+  std::vector<std::string> attrs;
   BindingList b = binding_of(t);
   for (int k = 0; k < b.count; ++k) {
     const FieldBinding& f = b.fields[k];
     std::string name = std::string(" name=") + f.name;
-    if (f.kind == FieldKind::text) specs.push_back("A width=" + std::to_string(f.chars) + name);
-    else if (f.kind == FieldKind::character) specs.push_back("B" + name);
-    else specs.push_back("$ width=11" + name);
+    if (f.kind == FieldKind::text) attrs.push_back("A width=" + std::to_string(f.chars) + name);
+    else if (f.kind == FieldKind::character) attrs.push_back("B" + name);
+    else attrs.push_back("$ width=11" + name);
   }
-  return specs;
+  return attrs;
 }
 
 std::vector<std::string> list_fields() {
-  std::vector<std::string> specs;
+  std::vector<std::string> attrs;
   for (int p = 0; p < 3; ++p) {
-    specs.push_back("A width=40 P name=lsupp");
-    specs.push_back("$ width=11 P name=ltot");
-    specs.push_back("A width=40 name=ldesc");
+    attrs.push_back("A width=40 P name=lsupp");
+    attrs.push_back("$ width=11 P name=ltot");
+    attrs.push_back("A width=40 name=ldesc");
     for (int j = 0; j < 15; ++j) {
-      specs.push_back("A width=30 name=lbuffer[" + std::to_string(15 * p + j) + "]");
-      specs.push_back("$ width=11 name=lamt");
+      attrs.push_back("A width=30 name=lbuffer[" + std::to_string(15 * p + j) + "]");
+      attrs.push_back("$ width=11 name=lamt");
     }
   }
-  return specs;
+  return attrs;
 }
 
 TEST(ScreenBindingCheck, ScreensMustDefineTheFieldsOfTheirBinding) {
@@ -384,18 +384,18 @@ TEST(ScreenBindingCheck, ScreensMustDefineTheFieldsOfTheirBinding) {
     const char* what;
     const char* code;
     int type;
-    std::vector<std::string> specs;
+    std::vector<std::string> attrs;
     int per_page;
     const char* fault;  // the first line of standard error; null: compiles
   };
-  auto with = [](std::vector<std::string> specs, size_t k, const std::string& spec) {
-    if (k < specs.size()) specs[k] = spec;
-    else specs.push_back(spec);
-    return specs;
+  auto with = [](std::vector<std::string> attrs, size_t k, const std::string& attr) {
+    if (k < attrs.size()) attrs[k] = attr;
+    else attrs.push_back(attr);
+    return attrs;
   };
-  auto without_last = [](std::vector<std::string> specs) {
-    specs.pop_back();
-    return specs;
+  auto without_last = [](std::vector<std::string> attrs) {
+    attrs.pop_back();
+    return attrs;
   };
   const Case cases[] = {
       {"the binding's fields", "MAF625", 4, maf625_fields(), 33, nullptr},
@@ -426,7 +426,7 @@ TEST(ScreenBindingCheck, ScreensMustDefineTheFieldsOfTheirBinding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDrive dir;
-    dir.write("F.scr", screen_source(c.specs, c.per_page));
+    dir.write("F.scr", screen_source(c.attrs, c.per_page));
     std::string list = "0 | SYSTEM | System | N | 1 |\n";
     for (int t = 1; t < c.type; ++t)
       list += std::to_string(t) + " | " + form_code[t] + " | Form | N | 1 |\n";

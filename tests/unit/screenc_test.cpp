@@ -38,9 +38,9 @@ ScreencRun screenc(const TempDrive& dir, const std::vector<std::string>& args) {
   return r;
 }
 
-// A drawing line of `row`: the text padded to 80 columns, then the field specs.
-std::string drawn(int row, const std::string& text, const std::string& specs) {
-  return std::to_string(row) + "|" + text + std::string(80 - text.size(), ' ') + "|" + specs + "\n";
+// A drawing line of `row`: the text padded to 80 columns, then the attribute lists.
+std::string drawn(int row, const std::string& text, const std::string& attrs) {
+  return std::to_string(row) + "|" + text + std::string(80 - text.size(), ' ') + "|" + attrs + "\n";
 }
 
 // The record bytes of one page 1 holding `items`.
@@ -135,12 +135,12 @@ TEST(Screenc, FaultsNameTheLineAndWriteNothing) {
       {"page 1\nfield 3,79 A width=5\n", 2, "past column 80"},
       {"page 1\nfield 3,1 A width=128\n", 2, "0 to 127"},
       {"page 1\n" + drawn(3, "__________", "$ sup=18 label=17ab"), 2, "longer than 3"},
-      {"page 1\n" + drawn(3, "___ ___", "$"), 2, "2 fields but has 1 field specs"},
+      {"page 1\n" + drawn(3, "___ ___", "$"), 2, "2 fields but has 1 attribute lists"},
       {"page 1\n3|___\n", 2, "1 fields but has 0"},
       {"page 1\n" + drawn(3, "___", "A Q"), 2, "unknown token 'Q'"},
       {"page 1\n" + drawn(3, "___", "Q"), 2, "unknown field type"},
       {"page 1\n" + drawn(3, "___", "A sup=20"), 2, "1 to 19"},
-      {"page 1\n" + drawn(3, "___", "A label=a;b"), 2, "2 field specs"},
+      {"page 1\n" + drawn(3, "___", "A label=a;b"), 2, "2 attribute lists"},
       {"page 1\n3|" + std::string(81, 'x') + "\n", 2, "longer than 80 columns"},
       {"page 1\n3|x\nwindow 2,2,10,10\n", 3, "before the other items"},
       {"page 1\nwindow 10,2,5,10\n", 2, "above its bottom"},

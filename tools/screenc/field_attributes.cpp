@@ -51,8 +51,8 @@ bool is_label(std::string_view text) {
 
 }  // namespace
 
-bool parse_field_spec(std::string_view spec, Item& item, bool& width_given, std::string& why) {
-  LineLexer lex(spec);
+bool parse_field_attrs(std::string_view attr, Item& item, bool& width_given, std::string& why) {
+  LineLexer lex(attr);
   std::string_view type = lex.word();
   item.kind = ItemKind::field_item;
   width_given = false;
@@ -61,7 +61,7 @@ bool parse_field_spec(std::string_view spec, Item& item, bool& width_given, std:
     if (scrfmt::kTypeLetters[k] == type[0]) found = k;
   }
   if (found < 0) {
-    why = type.empty() ? "field spec without a type letter"
+    why = type.empty() ? "attribute list without a type letter"
                        : "unknown field type '" + std::string(type) + "'";
     return false;
   }

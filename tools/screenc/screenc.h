@@ -61,9 +61,9 @@ int plain_char(char32_t u, std::string& why);
 int screen_char(char32_t u, std::string& why);
 bool screen_text(std::u32string_view text, std::string& cp437, std::string& why);
 
-// A field spec "TYPE [P] [W] [sup=N] [label=L] [width=N] [name=IDENT]" into item; false with
+// A attribute list "TYPE [P] [W] [sup=N] [label=L] [width=N] [name=IDENT]" into item; false with
 // the reason in `why`. check_field holds the limits every field must keep.
-bool parse_field_spec(std::string_view spec, Item& item, bool& width_given, std::string& why);
+bool parse_field_attrs(std::string_view attr, Item& item, bool& width_given, std::string& why);
 bool check_field(const Item& item, std::string& why);
 
 // Screen sources are UTF-8; every character must have a CP437 code that a text may hold.

@@ -12,7 +12,7 @@ namespace {
 constexpr int kLastRow = platform::kRows;
 constexpr int kLastCol = platform::kCols;
 constexpr int kLastPage = scrfmt::kMaxPage;
-constexpr char32_t kSpecBar = '|';
+constexpr char32_t kAttrBar = '|';
 
 bool is_style(char32_t c) {
   return c == ' ' || (c >= '0' && c <= '3') || c == 'm' || c == 'h' || c == 'w' || c == 'd';
@@ -24,7 +24,7 @@ struct Drawing {
   int row = 0;
   std::string cells = std::string(kLastCol, ' ');  // CP437, blank-padded
   std::string styles = std::string(kLastCol, ' ');
-  std::string specs;
+  std::string attrs;
   bool styled = false;
 };
 
@@ -207,7 +207,7 @@ class Parser {
     }
     std::string why;
     bool width_given = false;
-    if (!parse_field_spec(lex.rest(), item, width_given, why)) {
+    if (!parse_field_attrs(lex.rest(), item, width_given, why)) {
       error(why);
       return;
     }
@@ -298,16 +298,16 @@ class Parser {
     d.line = line_;
     d.row = row;
     if (chars.size() > kLastCol) {
-      if (chars[kLastCol] != kSpecBar) {
+      if (chars[kLastCol] != kAttrBar) {
         error("drawing line longer than 80 columns");
         return;
       }
       for (size_t i = kLastCol + 1; i < chars.size(); ++i) {
         if (chars[i] < 0x20 || chars[i] > 0x7E) {
-          error("field specs hold a character other than printable ASCII");
+          error("attribute lists hold a character other than printable ASCII");
           return;
         }
-        d.specs += static_cast<char>(chars[i]);
+        d.attrs += static_cast<char>(chars[i]);
       }
     }
     for (size_t c = 0; c < chars.size() && c < kLastCol; ++c) {
@@ -355,25 +355,25 @@ class Parser {
     Drawing d = *pending_;
     pending_.reset();
     std::vector<Piece> pieces = cut(d);
-    std::vector<std::string> specs;
-    if (d.specs.find_first_not_of(' ') != std::string::npos) {
+    std::vector<std::string> attrs;
+    if (d.attrs.find_first_not_of(' ') != std::string::npos) {
       size_t from = 0;
       for (;;) {
-        size_t semi = d.specs.find(';', from);
-        specs.push_back(d.specs.substr(from, semi == std::string::npos ? semi : semi - from));
+        size_t semi = d.attrs.find(';', from);
+        attrs.push_back(d.attrs.substr(from, semi == std::string::npos ? semi : semi - from));
         if (semi == std::string::npos) break;
         from = semi + 1;
       }
     }
     size_t nfields = 0;
     for (const Piece& p : pieces) nfields += p.kind == ItemKind::field_item;
-    if (specs.size() != nfields) {
+    if (attrs.size() != nfields) {
       error_at(d.line, "row " + std::to_string(d.row) + " draws " + std::to_string(nfields) +
-                           " fields but has " + std::to_string(specs.size()) + " field specs");
+                           " fields but has " + std::to_string(attrs.size()) + " attribute lists");
       return;
     }
     Page& pg = out_.pages.back();
-    size_t next_spec = 0;
+    size_t next_attrs = 0;
     for (const Piece& p : pieces) {
       Item item;
       item.line = d.line;
@@ -388,16 +388,16 @@ class Parser {
       }
       std::string why;
       bool width_given = false;
-      const std::string& spec = specs[next_spec++];
-      if (!parse_field_spec(spec, item, width_given, why)) {
-        error_at(d.line, "field spec " + std::to_string(next_spec) + ": " + why);
+      const std::string& attr = attrs[next_attrs++];
+      if (!parse_field_attrs(attr, item, width_given, why)) {
+        error_at(d.line, "attribute list " + std::to_string(next_attrs) + ": " + why);
         continue;
       }
       item.row = d.row;
       item.col = p.start + 1;
       if (!width_given) item.width = p.len;
       if (!check_field(item, why)) {
-        error_at(d.line, "field spec " + std::to_string(next_spec) + ": " + why);
+        error_at(d.line, "attribute list " + std::to_string(next_attrs) + ": " + why);
         continue;
       }
       pg.items.push_back(item);
