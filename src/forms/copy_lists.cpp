@@ -62,32 +62,16 @@ int select_copy_F8(int t) {
 int continue_select_copy(int t, int parent, int fld, int last) {
   if (t <= 0 || t >= kFormTypes || last < 0) return -1;
   if (last >= kMaxInstances) last = kMaxInstances - 1;
-  int top = 0, cur = 0;
+  ListCursor c;
   for (;;) {
-    int first = draw_copies(t, top, last);
-    int at = first + cur - top;
+    int first = draw_copies(t, c.top, last);
+    int at = first + c.cur - c.top;
     paint_field(at, c_windowreverse);
     wait_for_keyboardhit();
     int k = read_key();
     if (k != key::ENTER) paint_field(at, c_windowdata);
+    if (c.move(k, last, kRows)) continue;
     switch (k) {
-      case key::TAB:
-      case key::DOWN:
-        if (cur < last && ++cur >= top + kRows) top = cur;
-        break;
-      case key::SHIFT_TAB:
-      case key::UP:
-        if (cur > 0 && --cur < top) top = cur;
-        break;
-      case key::PGUP:
-        if (top > 0) {
-          top = top - kRows > 0 ? top - kRows : 0;
-          cur = cur - kRows > 0 ? cur - kRows : 0;
-        }
-        break;
-      case key::PGDN:
-        if (top + kRows <= last) cur = top = top + kRows;
-        break;
       case key::F1:
         help();
         break;
@@ -95,8 +79,8 @@ int continue_select_copy(int t, int parent, int fld, int last) {
       case key::F10:
         return -1;
       case key::ENTER:
-        if (cur <= fctr) return formseq[cur];
-        if (cur <= last) return newentry(t, parent, fld);
+        if (c.cur <= fctr) return formseq[c.cur];
+        if (c.cur <= last) return newentry(t, parent, fld);
         break;
       default:
         break;

@@ -62,52 +62,32 @@ int draw_instances(int page, int top) {
   return first + 1;
 }
 
-void next_row(int& cur, int& top) {
-  if (cur < fctr && ++cur >= top + kRows) top = cur;
-}
-
 }  // namespace
 
 int list_forms(int page) {
   reset_stat(dr);
   if (fctr < 0) return key::ESC;
-  int top = 0, cur = 0;
+  ListCursor c;
   for (;;) {
-    int first = draw_instances(page, top);
-    int desc = first + (cur - top) * kRowFields + 1;
+    int first = draw_instances(page, c.top);
+    int desc = first + (c.cur - c.top) * kRowFields + 1;
     paint_field(desc, c_datareverse);
     wait_for_keyboardhit();
     int k = read_key();
     if (k != key::ENTER) paint_field(desc, c_data);
+    if (c.move(k, fctr, kRows)) continue;
     switch (k) {
-      case key::TAB:
-      case key::DOWN:
-        next_row(cur, top);
-        break;
-      case key::SHIFT_TAB:
-      case key::UP:
-        if (cur > 0 && --cur < top) top = cur;
-        break;
-      case key::PGUP:
-        if (top > 0) {
-          top = top - kRows > 0 ? top - kRows : 0;
-          cur = cur - kRows > 0 ? cur - kRows : 0;
-        }
-        break;
-      case key::PGDN:
-        if (top + kRows <= fctr) cur = top = top + kRows;
-        break;
       case ' ':
-        dr[cur] = dr[cur] == '+' ? ' ' : '+';
-        next_row(cur, top);
+        dr[c.cur] = dr[c.cur] == '+' ? ' ' : '+';
+        c.down(fctr, kRows);
         break;
       case '+':
-        dr[cur] = '+';
-        next_row(cur, top);
+        dr[c.cur] = '+';
+        c.down(fctr, kRows);
         break;
       case '-':
-        dr[cur] = ' ';
-        next_row(cur, top);
+        dr[c.cur] = ' ';
+        c.down(fctr, kRows);
         break;
       case key::F1:
         help();
@@ -118,7 +98,7 @@ int list_forms(int page) {
       case key::ENTER: {
         bool marked = false;
         for (int i = 0; i <= fctr; ++i) marked = marked || dr[i] == '+';
-        if (!marked) dr[cur] = '+';
+        if (!marked) dr[c.cur] = '+';
         return key::ENTER;
       }
       default:

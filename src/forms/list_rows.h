@@ -42,4 +42,36 @@ inline void blank_field(int fld, uint8_t attr) {
   scr_putcm(duser[fld].drow, duser[fld].dcol, ' ', duser[fld].len);
 }
 
+// The cursor of a paged list of rows 0 ... last, `rows` to a page with `top` the first shown:
+// moves it for Tab/Down, Shift-Tab/Up, PgUp and PgDn; false for any other key.
+struct ListCursor {
+  int cur = 0, top = 0;
+  void down(int last, int rows) {
+    if (cur < last && ++cur >= top + rows) top = cur;
+  }
+  bool move(int k, int last, int rows) {
+    switch (k) {
+      case key::TAB:
+      case key::DOWN:
+        down(last, rows);
+        return true;
+      case key::SHIFT_TAB:
+      case key::UP:
+        if (cur > 0 && --cur < top) top = cur;
+        return true;
+      case key::PGUP:
+        if (top > 0) {
+          top = top - rows > 0 ? top - rows : 0;
+          cur = cur - rows > 0 ? cur - rows : 0;
+        }
+        return true;
+      case key::PGDN:
+        if (top + rows <= last) cur = top = top + rows;
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 }  // namespace de91
