@@ -9,16 +9,14 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/shipped_forms.h"
 #include "support/temp_drive.h"
 #include "util/util.h"
 
 namespace de91 {
 namespace {
 
-using test::ResetDrivesAfter;
-using test::ScopedEnv;
 using test::ScopedValue;
-using test::TempDrive;
 
 constexpr int kFieldLine10 = 24;
 constexpr int kFieldExcessint = 34;
@@ -31,27 +29,8 @@ constexpr uint8_t kOverride = 0x80;
 // A Form 1 return on the shipped form screens; every case starts from a new return.
 class Form1 : public ::testing::Test {
  protected:
-  Form1() : env_c_("DE91_DRIVE_C", c_.root()), env_free_("DE91_FREE_C", "") {
-    for (const char* f : {"MAFORMS.S91", "DE91.S91"})
-      std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + f, c_.path(f));
-    platform::drives_reset();
-    platform::dos_chdir("C:\\");
-    for (table4& t : form) t = table4{};
-    lblptr = dlabel;
-    frminmem = 0;
-    datainbuff = 0;
-    EXPECT_EQ(init_forms(), 1);
-    std::strcpy(d_work, "C:\\");
-    build_fname(tempname, d_work, lit_temp, lit_tempext);
-    tempfl = platform::dos_create(tempname);
+  Form1() {
     new_return();
-  }
-  ~Form1() override {
-    platform::dos_close(tempfl);
-    tempfl = -1;
-    ctr5 = 0;
-    frminmem = 0;
-    datainbuff = 0;
   }
 
   // An empty single return: blank texts and boxes, no flags, no supporting forms.
@@ -75,9 +54,7 @@ class Form1 : public ::testing::Test {
     load_forms(1);
   }
 
-  ResetDrivesAfter reset_;
-  TempDrive c_;
-  ScopedEnv env_c_, env_free_;
+  test::ShippedForms shipped_;
   ScopedValue<int> method_{tempmethod, 2};
   ScopedValue<char> dollars_{whole_dol, 'N'};
   ScopedValue<xMA1> keep_{fMA1, fMA1};

@@ -9,16 +9,14 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/shipped_forms.h"
 #include "support/temp_drive.h"
 #include "util/util.h"
 
 namespace de91 {
 namespace {
 
-using test::ResetDrivesAfter;
-using test::ScopedEnv;
 using test::ScopedValue;
-using test::TempDrive;
 
 constexpr int kMABDNR = 10;
 constexpr int kMARDNR = 11;
@@ -238,18 +236,7 @@ TEST(Form1NRSchedules, NetLossClearsTheGainLines) {
 // it.
 class Form1NR : public ::testing::Test {
  protected:
-  Form1NR() : env_c_("DE91_DRIVE_C", c_.root()), env_free_("DE91_FREE_C", "") {
-    for (const char* f : {"MAFORMS.S91", "DE91.S91"})
-      std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + f, c_.path(f));
-    platform::drives_reset();
-    platform::dos_chdir("C:\\");
-    for (table4& t : form) t = table4{};
-    lblptr = dlabel;
-    frminmem = 0;
-    EXPECT_EQ(init_forms(), 1);
-    std::strcpy(d_work, "C:\\");
-    build_fname(tempname, d_work, lit_temp, lit_tempext);
-    tempfl = platform::dos_create(tempname);
+  Form1NR() {
     for (table5& a : actforms) a = table5{};
     actforms[0].aform = 2;
     actforms[0].copy = 1;
@@ -261,17 +248,8 @@ class Form1NR : public ::testing::Test {
     fMA1.filstat = '1';
     fill(fMA1.line18childsname, ' ', 20);  // as a fresh screen leaves it
   }
-  ~Form1NR() override {
-    platform::dos_close(tempfl);
-    tempfl = -1;
-    ctr5 = 0;
-    frminmem = 0;
-    datainbuff = 0;
-  }
 
-  ResetDrivesAfter reset_;
-  TempDrive c_;
-  ScopedEnv env_c_, env_free_;
+  test::ShippedForms shipped_;
   ScopedValue<int> method_{tempmethod, 2};
   ScopedValue<char> cents_{whole_dol, 'N'};
 };

@@ -10,16 +10,14 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/shipped_forms.h"
 #include "support/temp_drive.h"
 #include "util/util.h"
 
 namespace de91 {
 namespace {
 
-using test::ResetDrivesAfter;
-using test::ScopedEnv;
 using test::ScopedValue;
-using test::TempDrive;
 
 constexpr int kMainLine2 = 15;   // Form 1 line 2, which takes a list
 constexpr int kMainLine3 = 16;
@@ -69,19 +67,7 @@ TEST(TaxStat, ShowsTheTaxAndTheOverpaymentOrTheBalanceDue) {
 // A Form 1 return on the shipped form screens, to which tests attach lists and schedules.
 class Recalc : public ::testing::Test {
  protected:
-  Recalc() : env_c_("DE91_DRIVE_C", c_.root()), env_free_("DE91_FREE_C", "") {
-    for (const char* f : {"MAFORMS.S91", "DE91.S91"})
-      std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + f, c_.path(f));
-    platform::drives_reset();
-    platform::dos_chdir("C:\\");
-    for (table4& t : form) t = table4{};
-    lblptr = dlabel;
-    frminmem = 0;
-    datainbuff = 0;
-    EXPECT_EQ(init_forms(), 1);
-    std::strcpy(d_work, "C:\\");
-    build_fname(tempname, d_work, lit_temp, lit_tempext);
-    tempfl = platform::dos_create(tempname);
+  Recalc() {
     fMA1 = xMA1{};
     std::memset(&u, 0, sizeof u);
     for (table5& a : actforms) a = table5{};
@@ -89,13 +75,6 @@ class Recalc : public ::testing::Test {
     actforms[0].copy = 1;
     form[1].inuse = 1;
     ctr5 = 0;
-  }
-  ~Recalc() override {
-    platform::dos_close(tempfl);
-    tempfl = -1;
-    ctr5 = 0;
-    frminmem = 0;
-    datainbuff = 0;
   }
 
   // Appends an instance of type t hanging on field line of copy pc of type pt.
@@ -125,9 +104,7 @@ class Recalc : public ::testing::Test {
     for (size_t k = 0; k < amounts.size() && k < 45; ++k) u.fLIST.lamt[k] = amounts[k];
   }
 
-  ResetDrivesAfter reset_;
-  TempDrive c_;
-  ScopedEnv env_c_, env_free_;
+  test::ShippedForms shipped_;
   ScopedValue<int> method_{tempmethod, 2};
 };
 

@@ -8,33 +8,20 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/shipped_forms.h"
 #include "support/temp_drive.h"
 #include "util/util.h"
 
 namespace de91 {
 namespace {
 
-using test::ResetDrivesAfter;
 using test::ScopedEnv;
 using test::ScopedValue;
-using test::TempDrive;
 
 // Two copies of the supporting list and one schedule, on the shipped form screens.
 class TempStorage : public ::testing::Test {
  protected:
-  TempStorage() : env_c_("DE91_DRIVE_C", c_.root()), env_free_("DE91_FREE_C", "") {
-    for (const char* f : {"MAFORMS.S91", "DE91.S91"})
-      std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + f, c_.path(f));
-    platform::drives_reset();
-    platform::dos_chdir("C:\\");
-    for (table4& t : form) t = table4{};
-    lblptr = dlabel;
-    frminmem = 0;
-    datainbuff = 0;
-    EXPECT_EQ(init_forms(), 1);
-    std::strcpy(d_work, "C:\\");
-    build_fname(tempname, d_work, lit_temp, lit_tempext);
-    tempfl = platform::dos_create(tempname);
+  TempStorage() {
     ctr5 = 3;
     actforms[1] = table5{};
     actforms[1].aform = kListForm;
@@ -45,17 +32,9 @@ class TempStorage : public ::testing::Test {
     actforms[3].aform = 3;
     actforms[3].copy = 1;
   }
-  ~TempStorage() override {
-    platform::dos_close(tempfl);
-    tempfl = -1;
-    ctr5 = 0;
-    frminmem = 0;
-  }
   int32_t& total() { return u.fLIST.ltot; }
 
-  ResetDrivesAfter reset_;
-  TempDrive c_;
-  ScopedEnv env_c_, env_free_;
+  test::ShippedForms shipped_;
   ScopedValue<int> method_{tempmethod, 2};
 };
 
@@ -74,19 +53,19 @@ TEST_F(TempStorage, CopiesKeepTheirOwnValuesAndFlags) {
   set_addr(kListForm);
   EXPECT_EQ(total(), 111);
   EXPECT_EQ(actp[5], 0x83) << "the flag bytes travel with the values";
-  auto size = std::filesystem::file_size(c_.path("TEMP!.S91"));
+  auto size = std::filesystem::file_size(shipped_.drive().path("TEMP!.S91"));
   ASSERT_EQ(load_data(kListForm, 1), 1);
-  EXPECT_EQ(std::filesystem::file_size(c_.path("TEMP!.S91")), size) << "nothing to transfer";
+  EXPECT_EQ(std::filesystem::file_size(shipped_.drive().path("TEMP!.S91")), size) << "nothing to transfer";
   ASSERT_EQ(load_data(kListForm, 2), 1);
   set_addr(kListForm);
   EXPECT_EQ(total(), 222);
-  EXPECT_EQ(std::filesystem::file_size(c_.path("TEMP!.S91")), size) << "slots are rewritten in place";
+  EXPECT_EQ(std::filesystem::file_size(shipped_.drive().path("TEMP!.S91")), size) << "slots are rewritten in place";
 }
 
 TEST_F(TempStorage, SingleCopyFormsNeverUseTheFile) {
   EXPECT_EQ(load_data(3, 3), 1);
   EXPECT_EQ(form[3].copyinmem, 3);
-  EXPECT_EQ(std::filesystem::file_size(c_.path("TEMP!.S91")), 0u);
+  EXPECT_EQ(std::filesystem::file_size(shipped_.drive().path("TEMP!.S91")), 0u);
 }
 
 TEST_F(TempStorage, AFailedWriteKeepsTheCopyInMemory) {
