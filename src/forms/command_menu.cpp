@@ -23,7 +23,7 @@ void menu_keys() {
   page_adv = 0;
 }
 
-void restore() { restorescreen(kTop, kLeft, kBottom, kRight, window); }
+void restore_rows() { restorescreen(kTop, kLeft, kBottom, kRight, window); }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ int choice_F5_menu(int type, int copy, int, int inst) {
       case 'Q':
       case 'q':
       case key::F10:
-        restore();
+        restore_rows();
         return 0;
       case '1':
       case key::fkey(8):
@@ -50,41 +50,50 @@ int choice_F5_menu(int type, int copy, int, int inst) {
         return 0;
       case '6':
       case key::ALT_T:
-        restore();
+        restore_rows();
         tax_summary();
         return 0;
       case '7':
       case key::ALT_S:
-        restore();
+        restore_rows();
         sys_options();
         load_forms(type);
         return 0;
       case key::F1:
         help();
-        restore();
+        restore_rows();
         break;
       case '2':
       case key::ALT_D:
-        restore();
+        restore_rows();
         return choice_delete_forms(type, copy, inst);
       case '9':
       case key::ALT_R:
-        restore();
+        restore_rows();
         choice_review_forms(type);
         return 0;
-      case '3': case key::fkey(2):
+      case '3':
+      case key::fkey(2):
+        // Saving: not part of this version yet.
+        beep();
+        restore_rows();
+        break;
+      case '8':
+      case key::ALT_F:
+        // File maintenance: not part of this version yet.
+        beep();
+        restore_rows();
+        break;
       case '4': case key::fkey(7):
       case '5': case '+':
-      case '8': case key::ALT_F:
       case 'P': case 'p': case key::fkey(3):
-        // Saving, printing, the calculator, file maintenance and priming are not part of this
-        // version yet.
+        // Printing, the calculator and priming are not part of this version yet.
         beep();
-        restore();
+        restore_rows();
         break;
       default:
         message(2);
-        restore();
+        restore_rows();
         break;
     }
   }

@@ -1,0 +1,68 @@
+// Return storage: the return file (saving and recall), the return directory lists and file
+// maintenance.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace de91 {
+
+// Extensions of the return files.
+inline constexpr const char* lit_ma1 = ".MA1";
+inline constexpr const char* lit_bki = ".BKI";
+inline constexpr const char* lit_scratch = ".$$$";
+inline constexpr const char* lit_r91 = ".R91";
+
+// Saving.
+extern char save_dir[26];  // the save screen's copy of d_returns
+int save_return();
+int save_cont();
+int what_next(const char* path, const char* bakpath);
+int todisk(const char* path);
+int write_hdr(FILE* f);
+int write_formid(FILE* f, int inst);
+int write_dtl(FILE* f, int fld);
+int write_save(FILE* f);
+// The four bytes of the trailer, as found in the last return recalled (0 when none was).
+extern uint8_t save_trailer[4];
+
+// The return directory list.
+struct dirarray {
+  char filename[9];
+  uint16_t udate;
+  uint16_t utime;
+};
+inline constexpr int kMaxDirEntries = 500;
+extern dirarray dir[kMaxDirEntries];
+extern int dir_ctr;
+extern char sel[kMaxDirEntries];
+struct taxdir_row {
+  char desc[26];
+  char date[9];
+  char time[6];
+};
+inline constexpr int kDirRows = 16;
+extern taxdir_row taxdir[kDirRows];
+
+int get_dir(const char* dirpath, const char* ext);
+int pick_ret(int count, char mode, char* marks);
+int tax_dir(const char* dirpath, const char* ext, char mode, char* marks);
+int next_return(int* cursor, int* top, int end, int last);
+int prev_return(int* cursor, int* top, int end, int last);
+void get_taxdesc(int entry, int row, char mode);
+void time_str(uint16_t packed, char* text);
+void date_str(uint16_t packed, char* text);
+
+// Recall.
+int change_return();
+int recall();
+// Reads the return file at `path` (a DOS path) into memory; recall() reads d_returns + cfile.
+int recall_file(const char* path);
+
+// File maintenance.
+void file_maint();
+void copy_files();
+void delete_return();
+void restore();
+
+}  // namespace de91
