@@ -121,6 +121,8 @@ int printer_defaults() {
     std::memcpy(pool, printer_command_buffer, sizeof pool);
     int kept_ptr = pcb_ptr;
     pcb_ptr = 0;
+    // A slot the driver does not name sends nothing, never bytes of another printer's code.
+    for (const char*& slot : printer_command) slot = "";
     char line[kLineBytes];
     while (ok && driver_line(f, line, sizeof line)) ok = save_control_code(line);
     platform::dos_fclose(f);

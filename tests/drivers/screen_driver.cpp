@@ -1,8 +1,11 @@
 // Runs one handler of the screen engine on a page of a system screen file, for key-script tests:
-//   de91_screen_driver FILE PAGE menu|list|fields|prompt [EOP_KEY]
+//   de91_screen_driver FILE PAGE menu|list|fields|prompt|printer [EOP_KEY]
 // FILE is a DOS path. After each return the handler's result is shown on row 23 ("RESULT r
 // MENUFLD m") and the handler runs again, so a script can go on; field values are shown on
-// rows 3 to 22 right of column 60 when the mode is fields.
+// rows 3 to 22 right of column 60 when the mode is fields. The mode printer loads the driver of
+// the default printer and runs the printer definition screen (PAGE is not used), putting back
+// the area it drew on as a print menu would; row 23 then shows the printer settings and rows 3
+// to 17 the first five bytes of codes A to O in hex.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 
 #include "forms/forms.h"
 #include "platform/platform.h"
+#include "print/print.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 
@@ -72,11 +76,32 @@ void show_result(int r) {
   scr_puts(23, 1, buf);
 }
 
+void show_printer(int r) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "RESULT %c TYPE %c PORT %c CODES %c SETUP [%.20s]", r, pr_type1,
+                pr_connect1, printer_code_override, pr_setup1);
+  scr_attr = c_normtext;
+  scr_putcm(23, 1, ' ', 80);
+  scr_puts(23, 1, buf);
+  for (int slot = 0; slot < kCodeSlots; ++slot) {
+    std::snprintf(buf, sizeof buf, "%c", 'A' + slot);
+    const char* code = printer_command[slot];
+    for (int k = 0; code && k < 5 && code[k]; ++k)
+      std::snprintf(buf + 1 + 2 * k, 3, "%02X", static_cast<unsigned char>(code[k]));
+    scr_putcm(3 + slot, 1, ' ', 12);
+    scr_puts(3 + slot, 1, buf);
+  }
+}
+
+// The area the printer definition screens draw on, as the print menu saves it.
+constexpr int kPrintTop = 3, kPrintLeft = 13, kPrintBottom = 22, kPrintRight = 78;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fputs("usage: de91_screen_driver FILE PAGE menu|list|fields|prompt [EOP_KEY]\n", stderr);
+    std::fputs("usage: de91_screen_driver FILE PAGE menu|list|fields|prompt|printer [EOP_KEY]\n",
+               stderr);
     return 2;
   }
   syslabel_size = 400;
@@ -103,6 +128,16 @@ int main(int argc, char** argv) {
   ftbl[1] = 1;
   ftbl[10] = 4;
   eop_key = argc > 4 ? std::atoi(argv[4]) : 0;
+  if (mode == "printer") {
+    printer_defaults();
+    uint8_t area[2 * 20 * 80];
+    for (;;) {
+      savescreen(kPrintTop, kPrintLeft, kPrintBottom, kPrintRight, area);
+      int r = define_printer();
+      restorescreen(kPrintTop, kPrintLeft, kPrintBottom, kPrintRight, area);
+      show_printer(r);
+    }
+  }
   fk_dsply();
   if (mode != "prompt") scr_dsply(0, page, 1);
   for (;;) {

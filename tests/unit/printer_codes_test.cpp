@@ -66,7 +66,7 @@ TEST_F(PrinterCodes, ADriverThatOverflowsThePoolIsRefusedAndTheCodesStay) {
   c_.write("EPSON9.DRV", "A=\"\x1b@\"\r\nB=\"\x1b" "E\"\n\x1a" "C=\"late\"\n");
   ASSERT_EQ(printer_defaults(), 1);
   EXPECT_EQ(code(0), "\x1b@");
-  EXPECT_EQ(code(2), "(none)") << "byte 26 ends the file";
+  EXPECT_EQ(code(2), "") << "byte 26 ends the file; a code the driver does not name is empty";
   EXPECT_EQ(printer_codea[1], 27) << "the grid shows the driver's codes";
   EXPECT_EQ(printer_codeb[1], 'E');
   std::string big;
@@ -77,6 +77,11 @@ TEST_F(PrinterCodes, ADriverThatOverflowsThePoolIsRefusedAndTheCodesStay) {
   EXPECT_EQ(code(0), "\x1b@") << "the codes in force stay";
   pr_type1 = '5';
   EXPECT_EQ(printer_defaults(), 0) << "no HP.DRV";
+  c_.write("IBM9.DRV", "B=\"b\"\n");
+  pr_type1 = '3';
+  ASSERT_EQ(printer_defaults(), 1);
+  EXPECT_EQ(code(0), "") << "a code of the previous driver is never kept";
+  EXPECT_EQ(code(1), "b");
 }
 
 TEST_F(PrinterCodes, UserCodesReplaceAToKAndEndAtAZeroCell) {

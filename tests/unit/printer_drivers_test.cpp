@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/platform.h"
+#include "print/print.h"
+#include "support/temp_drive.h"
+
+namespace de91 {
+namespace {
+
+using test::ResetDrivesAfter;
+using test::ScopedEnv;
+using test::ScopedValue;
+using test::TempDrive;
+
+constexpr const char* kDrivers[] = {"EPSON9.DRV", "EPSON24.DRV", "IBM9.DRV", "IBM24.DRV", "HP.DRV"};
+int16_t* const kGrid[5] = {printer_codea, printer_codeb, printer_codec, printer_coded,
+                           printer_codee};
+
+std::string code(int slot) {
+  const char* c = printer_command[slot];
+  return c ? std::string(c) : std::string("(none)");
+}
+
+// The shipped driver files in the program directory, which is the current directory.
+class ShippedDrivers : public ::testing::Test {
+ protected:
+  ShippedDrivers() : env_c_("DE91_DRIVE_C", c_.root()) {
+    c_.mkdir("DE91");
+    for (const char* d : kDrivers)
+      std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + d,
+                                 c_.path(std::string("DE91/") + d));
+    platform::drives_reset();
+    platform::dos_chdir("C:\\DE91");
+    pcb_ptr = 0;
+    for (auto& s : printer_command) s = nullptr;
+    for (int16_t* g : kGrid) std::memset(g, 0, sizeof(int16_t) * kCodeCells);
+  }
+  ResetDrivesAfter reset_;
+  TempDrive c_;
+  ScopedEnv env_c_;
+  ScopedValue<char> kind_{pr_type1, '1'};
+  ScopedValue<char> override_{printer_code_override, 'D'};
+};
+
+TEST_F(ShippedDrivers, EveryKindLoadsItsFifteenCodes) {
+  struct Case {
+    char kind;
+    std::string a, b, e, i, l;  // 10 cpi, condensed, emphasized, double width, italic
+  };
+  // HP first, so the dot-matrix drivers after it show that a driver sets every slot afresh.
+  const Case cases[] = {
+      {'5', "\x1b(s10H", "\x1b(s16.67H", "\x1b(s3B", "\x1b(s5H", "\x1b(s1S"},
+      {'1', "\x12\x1bP", "\x0f", "\033E", "\x1bW1", "\0334"},
+      {'6', "\x1b(s10H", "\x1b(s16.67H", "\x1b(s3B", "\x1b(s5H", "\x1b(s1S"},
+      {'2', "\x12\x1bP", "\x0f", "\033E", "\x1bW1", "\0334"},
+      {'3', "\x12", "\x0f", "\033E", "\x1bW1", ""},
+      {'4', "\x12", "\x0f", "\033E", "\x1bW1", "\x1b%G"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("kind ") + c.kind + " " + driver_file(c.kind));
+    pr_type1 = c.kind;
+    ASSERT_EQ(printer_defaults(), 1);
+    EXPECT_EQ(code(0), c.a);
+    EXPECT_EQ(code(1), c.b);
+    EXPECT_EQ(code(4), c.e);
+    EXPECT_EQ(code(8), c.i);
+    EXPECT_EQ(code(11), c.l);
+    for (int slot : {7, 13, 14}) EXPECT_EQ(code(slot), "") << "unused code " << char('A' + slot);
+    EXPECT_LE(pcb_ptr, kCodePoolBytes);
+    for (int i = 0; i < kCodeCells; ++i)
+      for (int k = 0; k < 5; ++k) {
+        std::string bytes = code(i);
+        int16_t want = k < static_cast<int>(bytes.size())
+                           ? static_cast<int16_t>(static_cast<signed char>(bytes[k]))
+                           : int16_t{0};
+        EXPECT_EQ(kGrid[k][i], want) << "grid cell " << k + 1 << " of code " << char('A' + i);
+      }
+  }
+}
+
+TEST_F(ShippedDrivers, TypedCodesStayOnANewKindAndTheFallbackDirectoryIsRead) {
+  printer_code_override = 'M';
+  printer_codea[0] = 27;
+  printer_codeb[0] = 'x';
+  printer_codea[4] = 27;
+  printer_codeb[4] = 'E';
+  printer_codec[4] = 0;
+  printer_coded[4] = 'y';
+  pr_type1 = '4';
+  ASSERT_EQ(printer_defaults(), 1);
+  EXPECT_EQ(code(0), "\x1bx");
+  EXPECT_EQ(code(4), "\033E") << "a zero cell ends the typed code";
+  EXPECT_EQ(code(1), "") << "a code typed as nothing sends nothing";
+  EXPECT_EQ(code(11), "\x1b%G") << "italic comes from the new kind's file";
+
+  // The drivers only in the federal program's directory: they are found there.
+  std::filesystem::rename(c_.path("DE91"), c_.path("KORVU"));
+  c_.mkdir("DE91");
+  platform::dos_chdir("C:\\DE91");
+  printer_code_override = 'D';
+  pr_type1 = '3';
+  ASSERT_EQ(printer_defaults(), 1);
+  EXPECT_EQ(code(0), "\x12");
+  EXPECT_EQ(code(11), "");
+}
+
+}  // namespace
+}  // namespace de91
