@@ -113,6 +113,8 @@ void cursor_shape(int& start, int& end) {
 
 bool key_wait(int timeout_ms) { return backend ? backend->key_wait(timeout_ms) : false; }
 
+bool key_hit() { return backend ? backend->key_hit() : false; }
+
 int key_read() { return backend ? backend->key_read() : key::ESC; }
 
 uint8_t shift_state() { return backend ? backend->shift_state() : 0; }

@@ -16,6 +16,7 @@ class ConsoleBackend {
   // Shows the text buffer and the cursor.
   virtual void flush() = 0;
   virtual bool key_wait(int timeout_ms) = 0;
+  virtual bool key_hit() { return key_wait(0); }
   virtual int key_read() = 0;
   virtual uint8_t shift_state() = 0;
   virtual void set_num_lock(bool on) = 0;

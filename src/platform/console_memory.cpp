@@ -32,6 +32,8 @@ class MemoryConsole final : public ConsoleBackend {
     return true;
   }
 
+  bool key_hit() override { return false; }
+
   int key_read() override {
     take_checkpoints();
     int code = items_.front().code;

@@ -1,0 +1,160 @@
+// The interpreter's output: the line buffer, the bytes to the print file or the printer port,
+// control codes and the laser form images.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "print/print.h"
+#include "print/print_line.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "util/util.h"
+
+namespace de91 {
+
+char line[kLineColumns + 1];
+int pcol = 0;
+int escchar_adj = 0;
+int lines_skipped = 0;
+int pr_row = 1;
+int underline = 0;
+char file_format = ' ';
+char format_requested = '1';
+char format_tolookfor = '1';
+FILE* formfile = nullptr;
+FILE* printer = nullptr;
+
+namespace {
+
+// The port stream stays open from the first byte sent until printer_port_close.
+FILE* port_stream = nullptr;
+int port_open = 0;
+
+// Escape, then "&a+60V": down 60 decipoints, the HP line end in a graphic section.
+constexpr unsigned char kHpLineDown[] = {27, 38, 97, 43, 54, 48, 86};
+
+bool direct_mode() { return format_tolookfor == '4'; }
+
+}  // namespace
+
+bool hp_printer() { return pr_type1 == '5' || pr_type1 == '6'; }
+
+void write_out(int byte) {
+  const int c = byte & 0xFF;
+  if (pr_opt10 == 'Y') {
+    if (printer) std::fputc(c, printer);
+    return;
+  }
+  const int port = pr_connect1 - '0';
+  if (port_stream && port_open != port) printer_port_close();
+  if (!port_stream) {
+    port_stream = platform::printer_open(port);
+    port_open = port;
+  }
+  if (port_stream) std::fputc(c, port_stream);
+}
+
+void printer_flush() {
+  if (printer) std::fflush(printer);
+  if (port_stream) std::fflush(port_stream);
+}
+
+void printer_port_close() {
+  if (port_stream) platform::printer_close(port_open, port_stream);
+  port_stream = nullptr;
+  port_open = 0;
+}
+
+void newline() {
+  write_out(13);
+  if (hp_printer() && direct_mode()) {
+    for (unsigned char b : kHpLineDown) write_out(b);
+  } else {
+    write_out(10);
+  }
+  ++pr_row;
+}
+
+void writeout(const char* text) {
+  if (text)
+    for (const char* p = text; *p; ++p) write_out(static_cast<unsigned char>(*p));
+  newline();
+}
+
+void clearline() {
+  std::memset(line, ' ', kLineColumns);
+  line[kLineColumns] = '\0';
+}
+
+// Text beyond the last column of the line is dropped.
+void putinline(int byte) {
+  if (pcol < 0 || pcol >= kLineColumns) return;
+  std::memmove(line + pcol + 1, line + pcol, static_cast<size_t>(kLineColumns - 1 - pcol));
+  line[pcol] = static_cast<char>(byte);
+  ++pcol;
+  ++escchar_adj;
+}
+
+void put_printcode(int slot) {
+  if (slot < 0 || slot >= kCodeSlots || !printer_command[slot]) return;
+  for (const char* p = printer_command[slot]; *p; ++p) {
+    if (direct_mode())
+      write_out(static_cast<unsigned char>(*p));
+    else
+      putinline(static_cast<unsigned char>(*p));
+  }
+}
+
+void place_text(const char* text) {
+  if (!text) return;
+  for (const char* p = text; *p; ++p) {
+    if (direct_mode()) {
+      write_out(static_cast<unsigned char>(*p));
+      continue;
+    }
+    if (pcol >= 0 && pcol < kLineColumns) line[pcol] = *p;
+    ++pcol;
+  }
+}
+
+void move_tocol(int col) {
+  for (int i = 0; i < static_cast<int>(sizeof taxval) && taxval[i] != '\0'; ++i)
+    if (col + i >= 0 && col + i < kLineColumns) line[col + i] = taxval[i];
+}
+
+void getmovtocol(int fld, int col) {
+  get_taxval(fld);
+  move_tocol(col);
+}
+
+void write_laserform(const char* name) {
+  char path[80];
+  build_fname(path, d_laser, name, "");
+  FILE* f = platform::dos_fopen(path, "rb");
+  if (!f) {
+    build_fname(path, lit_drvB, name, "");
+    f = platform::dos_fopen(path, "rb");
+  }
+  if (!f) {
+    message(41);
+    return;
+  }
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) write_out(c);
+  platform::dos_fclose(f);
+}
+
+void laser_hdr(const char* name) {
+  if (pr_opt11 == 'Y') {
+    write_out('\\');
+    write_out('\\');
+    for (const char* p = name; *p; ++p) write_out(static_cast<unsigned char>(*p));
+    newline();
+    return;
+  }
+  if (format_requested != '3') return;
+  char image[100];
+  std::snprintf(image, sizeof image, "%s.HP", name);
+  write_laserform(image);
+}
+
+}  // namespace de91
