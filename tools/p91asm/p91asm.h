@@ -1,0 +1,109 @@
+// The print-format assembler: readable print-format sources in, the .P91 byte programs the
+// format interpreter plays out, and the way back for review.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace de91::p91asm {
+
+// Bytes of the format language.
+inline constexpr uint8_t kSlash = '/';  // "//c" marks a section, a lone "/" prints as itself
+inline constexpr uint8_t kNameEnd = '*';  // ends the name after a special value or laser image
+inline constexpr int kFirstCommand = 220;
+inline constexpr uint8_t kCarriageReturn = 220;
+inline constexpr uint8_t kEndOfLine = 221;
+inline constexpr uint8_t kColumn = 223;
+inline constexpr uint8_t kField = 225;
+inline constexpr uint8_t kCheck = 226;
+inline constexpr uint8_t kSpecial = 227;
+inline constexpr uint8_t kPageStart = 228;
+inline constexpr uint8_t kUnderlineOn = 238;
+inline constexpr uint8_t kUnderlineOff = 239;
+inline constexpr uint8_t kPageEnd = 240;
+inline constexpr uint8_t kReset = 241;
+inline constexpr uint8_t kRepeat = 242;
+inline constexpr uint8_t kValue = 243;
+inline constexpr uint8_t kLaser = 244;
+inline constexpr uint8_t kNop = 255;
+
+inline constexpr char kGraphicSection = '4';  // played straight to the printer, no line buffer
+inline constexpr int kLineColumns = 199;  // the interpreter's line buffer
+// The lowest column operand of a section: a drawn line (section 1) has no adjustment that could
+// make column 0 land inside the line; elsewhere it is column 1 less the adjustment, or column 1.
+inline constexpr int first_column(char section) { return section == '1' ? 1 : 0; }
+inline constexpr int kNameRoom = 90;      // a name and its "*" share the 90-byte edit buffer
+inline constexpr int kMaxRepeat = 256;    // the count byte holds the characters placed less one
+inline constexpr uint8_t kCheckSpare = ' ';  // the ignored middle operand of a check mark
+
+// The commands that send one slot of the printer's code table, by the slot's letter.
+struct CodeCommand {
+  uint8_t byte;
+  char letter;
+};
+inline constexpr CodeCommand kCodeCommands[] = {{229, 'L'}, {230, 'M'}, {231, 'I'},
+                                                {232, 'J'}, {233, 'E'}, {234, 'F'},
+                                                {235, 'G'}, {236, 'A'}, {237, 'B'}};
+// Bytes that go to the printer as they stand.
+inline constexpr bool is_send_byte(int b) { return b == 222 || b == 224 || (b >= 245 && b <= 254); }
+
+// Faults found in a source, each as "file:line: message".
+struct Diagnostics {
+  std::vector<std::string> messages;
+  void error(const std::string& file, int line, const std::string& message) {
+    messages.push_back(file + ":" + std::to_string(line) + ": " + message);
+  }
+  bool failed() const { return !messages.empty(); }
+};
+
+// Forms and names. Types are the system's form types; 0 stands for "no form known".
+// The form a format names with its `form` line: a form code, or a shared format's print name
+// (its first member).
+int format_form(std::string_view code);
+// The form a special name switches to, or 0 for a name that places a value.
+int switch_form(std::string_view special);
+bool known_special(std::string_view special);
+int form_field_count(int type);
+// Field number of a record field name ("line2", "lamt[3]") on form `type`, or -1.
+int field_by_name(int type, std::string_view name);
+// The name field `f` of `type` is written by, or empty when a number must be written.
+std::string field_name(int type, int f);
+// The fewest characters the field's value takes on a line (its screen may give it more).
+int field_width(int type, int f);
+// The fewest characters a special name places.
+int special_width(std::string_view special);
+std::string form_code_of(int type);
+// The `form` word a file name implies ("DOTMA1.P91" -> "MA1", "MABDF.P91" -> "MABDF"), or empty.
+std::string form_of_file_name(const std::string& path);
+
+// Text. A format's text byte is any byte but a dictionary word's or a command's; bytes below 32
+// are written by number.
+bool is_word_code(int b);
+const char* word_of(int b);
+bool is_text_byte(int b);
+// Source text (UTF-8, with \ escapes and {word} for an explicit dictionary word) into format
+// bytes; `pack` chooses dictionary words for the rest of it. False with the reason in `why`.
+bool encode_text(std::string_view source, bool pack, std::string& out, std::string& why);
+// The plain characters in format bytes with dictionary words chosen, longest word first.
+std::string pack_words(std::string_view cp437);
+// Format text bytes as source text: words spelled out (`explicit_words` false) or as {word};
+// quotes escaped when `quoted`.
+std::string render_text(std::string_view bytes, bool explicit_words, bool quoted);
+// The bytes of a quoted name or character: escapes resolved, characters in CP437.
+bool plain_bytes(std::string_view source, std::string& out, std::string& why);
+// A character operand as UTF-8, or -1 when it has no single CP437 byte.
+int char_byte(std::string_view utf8);
+
+// Assembles a source; false when it has faults (all reported to `diag`).
+bool assemble(const std::string& file, std::string_view source, std::string& out,
+              Diagnostics& diag);
+// The source that assembles to `bytes` again. `form` (a `form` line's word, or empty for field
+// numbers) names the fields.
+std::string disassemble(std::string_view bytes, const std::string& form, const std::string& title);
+
+bool read_file(const std::string& path, std::string& content);
+bool write_file(const std::string& path, const std::string& content);
+
+}  // namespace de91::p91asm
