@@ -2,6 +2,7 @@
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "storage/storage.h"
 
 namespace de91 {
 
@@ -74,16 +75,14 @@ int choice_F5_menu(int type, int copy, int, int inst) {
         return 0;
       case '3':
       case key::fkey(2):
-        // Saving: not part of this version yet.
-        beep();
         restore_rows();
-        break;
+        saved = choice_F2_save(inst);
+        return 0;
       case '8':
       case key::ALT_F:
-        // File maintenance: not part of this version yet.
-        beep();
         restore_rows();
-        break;
+        file_maint();
+        return 0;
       case '4': case key::fkey(7):
       case '5': case '+':
       case 'P': case 'p': case key::fkey(3):

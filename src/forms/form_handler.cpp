@@ -7,6 +7,7 @@
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "storage/storage.h"
 
 namespace de91 {
 
@@ -203,6 +204,10 @@ int form_handler(int inst) {
         help();
         redraw = true;
         break;
+      case key::fkey(2):
+        saved = choice_F2_save(inst);
+        redraw = true;
+        break;
       case key::fkey(4):
         redraw = true;
         clear = false;
@@ -247,6 +252,10 @@ int form_handler(int inst) {
       case key::ALT_S:
         sys_options();
         load_forms(t);
+        redraw = true;
+        break;
+      case key::ALT_F:
+        file_maint();
         redraw = true;
         break;
       default:

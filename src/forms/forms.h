@@ -198,6 +198,9 @@ int form_handler(int inst);
 void setup();
 // The command menu; 1 when the current instance is gone and the handler must leave.
 int choice_F5_menu(int type, int copy, int fld, int inst);
+// Saving from a form: recomputes instance inst and its parents, then the save screen; 1 when
+// the return was saved.
+int choice_F2_save(int inst);
 // The forms list: opens the forms the return holds.
 void choice_F8_forms(int type);
 // The form type each row of the forms list stands for.

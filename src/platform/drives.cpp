@@ -273,6 +273,15 @@ bool resolve_dos_path(const char* dospath, bool report, int& drive, bool& readon
 
 void drives_reset() { load(map_state); }
 
+bool map_drive(int drive, const std::string& host_dir) {
+  if (!valid_drive(drive) || host_dir.empty()) return false;
+  Drive& d = drive_map().drives[drive];
+  d = Drive{};
+  d.mapped = true;
+  d.root = normal_host_dir(host_dir);
+  return true;
+}
+
 bool drive_mapped(int drive) { return valid_drive(drive) && drive_map().drives[drive].mapped; }
 
 std::string drive_root(int drive) {

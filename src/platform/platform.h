@@ -67,7 +67,7 @@ std::string name(int code);
 
 namespace platform {
 
-// ---------------------------------------------------------------- console
+// Console:
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 inline constexpr int kCells = kRows * kCols;
@@ -100,10 +100,13 @@ void cursor_position(int& row, int& col);
 void cursor_set_shape(int start, int end);
 void cursor_shape(int& start, int& end);
 
-// ---------------------------------------------------------------- keyboard
+// Keyboard:
 // True when a key is waiting, after waiting at most timeout_ms for one. Sends pending output first.
 // Deferred signals and terminal resizes are handled here.
 bool key_wait(int timeout_ms);
+// True when a key is already waiting; never waits. A key script types its keys only when the
+// program waits for one, so on the in-memory console no key is waiting here.
+bool key_hit();
 // The next key code; waits for one.
 int key_read();
 // The DOS keyboard shift-state byte: bit 6 Caps Lock, bit 5 Num Lock, bit 2 Ctrl, bits 0-1 Shift.
@@ -145,7 +148,7 @@ bool parse_key_script(std::string_view text, std::vector<ScriptItem>& items, std
 // Exit status of a scripted run whose keys ran out.
 inline constexpr int kScriptEndStatus = 99;
 
-// ---------------------------------------------------------------- characters
+// Characters:
 // CP437 code to Unicode, and back (-1 when the character has no CP437 code).
 char32_t cp437_to_unicode(uint8_t c);
 int unicode_to_cp437(char32_t u);
@@ -155,7 +158,7 @@ void append_utf8(std::string& out, char32_t u);
 // Characters without a CP437 code become '?'.
 std::string utf8_to_cp437(std::string_view text);
 
-// ---------------------------------------------------------------- clock
+// Clock:
 struct DateTime {
   int year, month, day, hour, minute, second;
 };
@@ -164,7 +167,7 @@ DateTime clock_now();
 // True when DE91_CLOCK fixes the clock (files written then take its date too).
 bool clock_fixed();
 
-// ---------------------------------------------------------------- drives and files
+// Drives and files:
 // The program file as DOS knows it; its directory is the program directory.
 inline constexpr const char* kProgramFile = "C:\\DE91\\DE91.EXE";
 inline constexpr const char* kProgramDir = "C:\\DE91";
@@ -189,6 +192,9 @@ void set_critical_handler(CriticalHandler handler);
 // write-protected drive); drive C defaults to ${XDG_DATA_HOME:-$HOME/.local/share}/de91/C, created
 // when first used. Reads the environment again (tests change it).
 void drives_reset();
+// Maps drive (0 = A) to a host directory for the rest of the run, as DE91_DRIVE_x would, until
+// the next drives_reset; false for an invalid drive or an empty directory.
+bool map_drive(int drive, const std::string& host_dir);
 // True when drive (0 = A) is mapped.
 bool drive_mapped(int drive);
 // The host directory of a mapped drive (empty when unmapped).
@@ -226,6 +232,14 @@ bool dos_mkdir(const char* path);
 // translation. Close with dos_fclose so the file's date follows DE91_CLOCK.
 FILE* dos_fopen(const char* path, const char* mode);
 int dos_fclose(FILE* stream);
+// Durable replacement of files: dos_fsync pushes a stream's data to the disk; dos_sync_dir makes
+// the names in the directory that holds `path` durable; dos_replace renames `from` onto `to` in
+// one step, replacing `to` when it exists; dos_link gives the file `from` the second name `to`
+// (a copy, flushed to disk, where the drive cannot link), failing when `to` exists. 0 or -1.
+int dos_fsync(FILE* stream);
+int dos_sync_dir(const char* path);
+int dos_replace(const char* from, const char* to);
+int dos_link(const char* from, const char* to);
 
 // Free bytes and capacity of drive (0 = A), saturated at 2,147,483,647; -1 when the drive cannot
 // be read. DE91_FREE_X fixes both for drive X.
@@ -260,7 +274,7 @@ int dos_findnext(DosFind& f);
 // missing or different; returns how many were copied.
 int install_data_files(const char* source_dir);
 
-// ---------------------------------------------------------------- printer ports
+// Printer ports:
 // LPT1 ... LPT4 (port 1 ... 4) go to DE91_LPTn: a host file or device, or "|command" for a pipe;
 // without a setting, LPTn appends to LPTn.PRN in the program directory.
 // Port status as the printer BIOS gives it: 0x90 ready, bit 0 set on a time-out.
@@ -271,7 +285,7 @@ uint8_t printer_status(int port);
 FILE* printer_open(int port);
 void printer_close(int port, FILE* stream);
 
-// ---------------------------------------------------------------- programs
+// Programs:
 enum class ExecError { not_found, not_executable, no_memory, other };
 // Replaces the running program by the DOS program file `path`, with no arguments. The display is
 // left first and taken up again when the start fails; returns only on failure.

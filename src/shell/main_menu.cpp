@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "storage/storage.h"
 
 namespace de91 {
 
@@ -62,6 +63,9 @@ void main_menu(int choice) {
       case '4':
         sys_options();
         break;
+      case '5':
+        file_maint();
+        break;
       case '6':
         goto_fed();
         break;
@@ -94,6 +98,14 @@ void work_on_return() {
       zap_values();
       new_return(k == '1' ? 1 : 2);
       return;
+    }
+    if (k == '2') {
+      if (!opentempfl('2')) continue;
+      zap_values();
+      int r = change_return();
+      if (r == 1) form_handler(0);
+      if (r != 0) return;
+      continue;
     }
     if (k == '3') {
       if (actforms[0].aform != 1 && actforms[0].aform != 2) {

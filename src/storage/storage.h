@@ -23,6 +23,9 @@ int write_hdr(FILE* f);
 int write_formid(FILE* f, int inst);
 int write_dtl(FILE* f, int fld);
 int write_save(FILE* f);
+// True when the blank-stripped name is one a DOS directory accepts for a return file: 1 to 8
+// letters, digits or DOS punctuation, and no device name (PRN, CON, AUX, NUL, COM1-4, LPT1-4).
+bool valid_return_name(const char* name);
 // The four bytes of the trailer, as found in the last return recalled (0 when none was).
 extern uint8_t save_trailer[4];
 

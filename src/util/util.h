@@ -8,7 +8,7 @@
 
 namespace de91 {
 
-// ---------------------------------------------------------------- numbers
+// Numbers:
 // Amounts are hundredths (money in cents, rates in hundredths of a per cent); ratios from
 // calc_pct are ten-thousandths. Buffers hold `width` characters and a NUL; a longer result is not
 // cut, so buffers must have room for 12 characters and the NUL.
@@ -35,14 +35,14 @@ float float_mul(float t, int32_t b);
 float float_div(float t, int32_t b);
 float float_add(int32_t b, float t);
 
-// ---------------------------------------------------------------- dates
+// Dates:
 // Cumulative days before each month, indexed by month 1 to 12.
 inline constexpr int days[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 // Day number of a "MM-DD-YY" date (1992 is the leap year); 0 for a month outside 1-12 or a year
 // below 60.
 int32_t numeric_day(const char* date);
 
-// ---------------------------------------------------------------- fixed-width texts
+// Fixed-width texts:
 void right_jfy(char* text);
 int shiftl(char* text, int n);  // 0, or -1 (unchanged) when fewer than n leading blanks
 int shiftr(char* text, int n);  // 0, or -1 (unchanged) when n is not below the width
@@ -56,14 +56,14 @@ void compress(char* text);
 void upper_str(char* text);
 bool same_text(const char* a, const char* b);
 
-// ---------------------------------------------------------------- files and directories
-// Joins dir, name and ext into a path with every blank removed; "\" goes between dir and name
-// only when dir is longer than 3 characters ("C:\" and "B:" are used as they are). The result is
-// cut to fit dst_size bytes.
-void build_fname(char* dst, size_t dst_size, const char* dir, const char* name, const char* ext);
+// Files and directories:
+// Joins directory, name and ext into a path with every blank removed; "\" goes between directory
+// and name only when directory is longer than 3 characters ("C:\" and "B:" are used as they are).
+// The result is cut to fit dst_size bytes.
+void build_fname(char* dst, size_t dst_size, const char* directory, const char* name, const char* ext);
 template <size_t N>
-void build_fname(char (&dst)[N], const char* dir, const char* name, const char* ext) {
-  build_fname(dst, N, dir, name, ext);
+void build_fname(char (&dst)[N], const char* directory, const char* name, const char* ext) {
+  build_fname(dst, N, directory, name, ext);
 }
 // Free bytes and capacity of the drive with that letter (either case); -1 when unreadable.
 int32_t diskspc(int drive_letter);

@@ -1,0 +1,246 @@
+// Reading a saved return back into memory. A record that would overflow a table or break the
+// structure of the return is not applied: reading stops there, and what was read before stays,
+// with the instance table and the copy chains consistent.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "calc/calc.h"
+#include "forms/forms.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "util/util.h"
+#include "storage/storage.h"
+
+namespace de91 {
+
+namespace {
+
+constexpr int kMsgDriveError = 10;
+constexpr int kMsgTempFile = 19;
+constexpr int kMsgLoadError = 28;
+
+constexpr int kMaxBody = 256;
+constexpr int kHeaderBody = 39;
+constexpr int kFormBody = 39;
+constexpr int kFieldHead = 5;  // tag, field number, code, flag byte
+constexpr int kTrailerBytes = 4;
+constexpr long kBlockBytes = 3960;
+constexpr int kMaxLevel = 9;
+
+unsigned get16(const uint8_t* p) { return static_cast<unsigned>(p[0] | (p[1] << 8)); }
+
+bool is_main(int t) { return t == 1 || t == 2; }
+
+// The bytes a field's storage holds, by the field's own type letter; 0 when unbound.
+size_t storage_of(const table1a& d) {
+  if (d.uval == nullptr) return 0;
+  switch (decode_type(d.dcode)) {
+    case 'A': return static_cast<size_t>(d.len) + 1;
+    case 'B':
+    case 'Y': return 1;
+    case 'I': return 2;
+    default: return 4;
+  }
+}
+
+bool compared_letter(char c) { return c == 'A' || c == 'I' || c == 'B' || c == 'Y'; }
+
+class Reader {
+ public:
+  explicit Reader(FILE* f) : f_(f) {}
+
+  // 0 when the file was read to its end, else the message number of the fault.
+  int run() {
+    for (;;) {
+      uint8_t len[2];
+      size_t got = std::fread(len, 1, 2, f_);
+      if (got == 0) return 0;
+      if (got != 2) return kMsgLoadError;
+      int body = static_cast<int>(get16(len)) - 2;
+      if (body < 1 || body > kMaxBody) return kMsgLoadError;
+      uint8_t b[kMaxBody];
+      if (std::fread(b, 1, static_cast<size_t>(body), f_) != static_cast<size_t>(body))
+        return kMsgLoadError;
+      int e = 0;
+      switch (b[0]) {
+        case 'H': e = header(b, body); break;
+        case 'S': e = trailer(body); break;
+        case 'F': e = instance(b, body); break;
+        case 'I':
+        case 'B': e = skip_block(); break;
+        default: e = field_record(b, body); break;
+      }
+      if (e != 0) return e;
+    }
+  }
+
+  int count() const { return n_; }
+  bool recompute() const { return recompute_; }
+
+ private:
+  int header(const uint8_t* b, int body) {
+    if (body != kHeaderBody) return kMsgLoadError;
+    if (std::toupper(b[1]) == 'T' && std::toupper(b[2]) == 'A' && std::toupper(b[3]) == 'X')
+      recompute_ = true;
+    std::memcpy(cdesc, b + 14, sizeof cdesc - 1);
+    cdesc[sizeof cdesc - 1] = '\0';
+    return 0;
+  }
+
+  int trailer(int body) {
+    if (body != 1) return kMsgLoadError;
+    uint8_t v[kTrailerBytes];
+    if (std::fread(v, 1, sizeof v, f_) != sizeof v) return kMsgLoadError;
+    std::memcpy(save_trailer, v, sizeof v);
+    return 0;
+  }
+
+  int skip_block() {
+    uint8_t buf[512];
+    for (long left = kBlockBytes; left > 0;) {
+      size_t want = left < static_cast<long>(sizeof buf) ? static_cast<size_t>(left) : sizeof buf;
+      if (std::fread(buf, 1, want, f_) != want) return kMsgLoadError;
+      left -= static_cast<long>(want);
+    }
+    return 0;
+  }
+
+  // Checks an instance record against the instances read before it.
+  bool fits(const table5& a) const {
+    const int t = a.aform;
+    if (n_ >= kMaxInstances || t < 1 || t >= kFormTypes || form[t].scroffset <= 0) return false;
+    if (n_ == 0) {
+      return is_main(t) && a.copy == 1 && a.supf == 0 && a.supc == 0 && a.lvl == 0 &&
+             a.nextcpy == 0;
+    }
+    if (is_main(t) || a.lvl < 1 || a.lvl > kMaxLevel) return false;
+    const table4& ft = form[t];
+    if (a.copy != ft.inuse + 1 || ft.inuse >= ft.maxcopy) return false;
+    if (a.nextcpy < n_ || a.nextcpy >= kMaxInstances) return false;
+    if (ft.inuse > 0 && actforms[ft.lastcpy].nextcpy != n_) return false;
+    int parent = -1;
+    for (int j = 0; j < n_; ++j) {
+      if (actforms[j].aform == a.supf && actforms[j].copy == a.supc) parent = j;
+    }
+    if (parent < 0 || a.supf == 0) return false;
+    const int ps = form[a.supf].dsize;
+    return a.supl <= ps && a.supl2 <= ps;
+  }
+
+  int instance(const uint8_t* b, int body) {
+    if (body != kFormBody) return kMsgLoadError;
+    table5 a;
+    a.aform = b[1];
+    a.copy = b[2];
+    a.supf = b[3];
+    a.supc = b[4];
+    a.supl = b[5];
+    a.supl2 = b[6];
+    std::memcpy(a.suplabel, b + 7, sizeof a.suplabel);
+    a.suplabel[sizeof a.suplabel - 1] = '\0';
+    a.nextcpy = b[11];
+    a.lvl = b[12];
+    std::memcpy(a.formid, b + 13, sizeof a.formid);
+    a.formid[sizeof a.formid - 1] = '\0';
+    a.diskadr = -1;
+    const int t = a.aform;
+    if (!fits(a) || !load_forms(t)) return kMsgLoadError;
+    table4& ft = form[t];
+    const bool has_copy = !is_main(t) && ft.inuse > 0;
+    if (has_copy && !temp_put(ft.lastcpy)) return kMsgTempFile;
+    actforms[n_] = a;
+    if (!is_main(t)) ++ft.inuse;
+    if (!has_copy) ft.firstcpy = static_cast<uint8_t>(n_);
+    set_addr(t);
+    init_input(t);
+    ft.lastcpy = static_cast<uint8_t>(n_);
+    ft.copyinmem = static_cast<uint8_t>(n_);
+    ctr5 = n_;
+    ++n_;
+    return 0;
+  }
+
+  int field_record(const uint8_t* b, int body) {
+    if (n_ == 0 || body < kFieldHead) return kMsgLoadError;
+    const int t = actforms[n_ - 1].aform;
+    if (frminmem != t && !load_forms(t)) return kMsgLoadError;
+    set_addr(t);
+    const int fld = static_cast<int>(get16(b + 1));
+    if (fld > form[t].dsize || fld >= kMaxScreenItems || actd == nullptr || actp == nullptr)
+      return kMsgLoadError;
+    const table1a& d = actd[fld];
+    const char file_letter = decode_type(b[3]);
+    const char own_letter = decode_type(d.dcode);
+    if (compared_letter(file_letter) && file_letter != own_letter) return kMsgLoadError;
+    const size_t n = static_cast<size_t>(body - kFieldHead);
+    if (n > storage_of(d)) return kMsgLoadError;
+    actp[fld] = b[4];
+    if (n == 0) return 0;
+    std::memcpy(d.uval, b + kFieldHead, n);
+    if (own_letter == 'A') d.sval()[d.len] = '\0';
+    return 0;
+  }
+
+  FILE* f_;
+  int n_ = 0;
+  bool recompute_ = false;
+};
+
+// Every type's last copy ends its chain, whatever the file said; an empty table has no main form.
+void close_chains(int count) {
+  if (count == 0) {
+    actforms[0] = table5{};
+    ctr5 = 0;
+    return;
+  }
+  for (int t = 3; t < kFormTypes; ++t) {
+    if (form[t].inuse > 0) actforms[form[t].lastcpy].nextcpy = form[t].lastcpy;
+  }
+}
+
+bool chains_closed() {
+  for (int t = 3; t < kFormTypes; ++t) {
+    if (form[t].inuse > 0 && actforms[form[t].lastcpy].nextcpy != form[t].lastcpy) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int recall_file(const char* path) {
+  platform::err_code = 255;
+  FILE* f = platform::dos_fopen(path, "rb");
+  if (!f) {
+    message(kMsgDriveError);
+    return 0;
+  }
+  for (int t = 1; t < kFormTypes; ++t) {
+    form[t].inuse = 0;
+    form[t].firstcpy = 0;
+    form[t].lastcpy = 0;
+    form[t].copyinmem = 0;
+  }
+  ctr5 = 0;
+  Reader reader(f);
+  int e = reader.run();
+  platform::dos_fclose(f);
+  if (e == 0 && (reader.count() == 0 || !chains_closed())) e = kMsgLoadError;
+  close_chains(reader.count());
+  if (e != 0) {
+    message(e);
+    return 0;
+  }
+  if (reader.recompute()) calc_all();
+  return 1;
+}
+
+int recall() {
+  char path[80];
+  build_fname(path, d_returns, cfile, lit_ma1);
+  return recall_file(path);
+}
+
+}  // namespace de91
