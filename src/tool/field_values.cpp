@@ -1,0 +1,206 @@
+#include "tool/field_values.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "platform/platform.h"
+
+namespace de91::tool {
+
+namespace {
+
+constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+constexpr int64_t kLeast = std::numeric_limits<int32_t>::min();
+
+// Decodes the UTF-8 character at text[i] and moves past it; -1 for a malformed sequence.
+long next_char(std::string_view text, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  uint8_t lead = byte(i++);
+  if (lead < 0x80) return lead;
+  size_t more;
+  char32_t u;
+  char32_t least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, u = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, u = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, u = lead & 0x07u, least = 0x10000;
+  } else {
+    return -1;
+  }
+  for (; more > 0; --more, ++i) {
+    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return -1;
+    u = (u << 6) | (byte(i) & 0x3Fu);
+  }
+  if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return -1;
+  return static_cast<long>(u);
+}
+
+// The CP437 code of a character, the glyphs of the codes below 32 included; -1 when none.
+int cp437_code(char32_t u) {
+  if (u < 0x20) return -1;
+  int c = platform::unicode_to_cp437(u);
+  if (c >= 0) return c;
+  for (int k = 1; k < 0x20; ++k)
+    if (platform::cp437_to_unicode(static_cast<uint8_t>(k)) == u) return k;
+  return -1;
+}
+
+std::string describe_char(char32_t u) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
+  std::string s = buf;
+  if (u >= 0x20) {
+    s += " \"";
+    platform::append_utf8(s, u);
+    s += "\"";
+  }
+  return s;
+}
+
+bool whole_number(const json& value, int64_t least, int64_t most, int64_t& out) {
+  if (value.is_number_unsigned()) {
+    uint64_t v = value.get<uint64_t>();
+    if (v > static_cast<uint64_t>(most)) return false;
+    out = static_cast<int64_t>(v);
+    return true;
+  }
+  if (!value.is_number_integer()) return false;
+  out = value.get<int64_t>();
+  return out >= least && out <= most;
+}
+
+}  // namespace
+
+bool utf8_to_cp437_exact(std::string_view text, std::string& out, std::string& error) {
+  out.clear();
+  for (size_t i = 0; i < text.size();) {
+    long u = next_char(text, i);
+    if (u < 0) {
+      error = "is not UTF-8";
+      return false;
+    }
+    int c = cp437_code(static_cast<char32_t>(u));
+    if (c < 0) {
+      error = (u < 0x20 ? "holds the control character " : "holds the character ") +
+              describe_char(static_cast<char32_t>(u)) +
+              (u < 0x20 ? "" : ", which has no CP437 form");
+      return false;
+    }
+    out += static_cast<char>(c);
+  }
+  return true;
+}
+
+std::string stored_text_utf8(const char* text, int width) {
+  size_t n = 0;
+  while (n < static_cast<size_t>(width) && text[n] != '\0') ++n;
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return platform::cp437_to_utf8(std::string_view(text, n));
+}
+
+std::string amount_text(int32_t hundredths) {
+  int64_t v = hundredths;
+  bool negative = v < 0;
+  if (negative) v = -v;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", negative ? "-" : "",
+                static_cast<long long>(v / 100), static_cast<long long>(v % 100));
+  return buf;
+}
+
+bool parse_amount(std::string_view text, int32_t& hundredths) {
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0 || text.size() - dot != 3) return false;
+  int64_t v = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == dot) continue;
+    char c = text[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > kMost + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v < kLeast || v > kMost) return false;
+  hundredths = static_cast<int32_t>(v);
+  return true;
+}
+
+json field_value(const table1a& d) {
+  switch (decode_type(d.dcode)) {
+    case 'A':
+      return stored_text_utf8(d.sval(), d.len);
+    case 'B':
+    case 'Y':
+      return platform::cp437_to_utf8(std::string_view(d.sval(), 1));
+    case 'I':
+      return *d.ival();
+    case 'N':
+      return *d.dval();
+    default:
+      return amount_text(*d.dval());
+  }
+}
+
+bool store_field_value(const table1a& d, const json& value, std::string& error) {
+  char type = decode_type(d.dcode);
+  switch (type) {
+    case 'A':
+    case 'B':
+    case 'Y': {
+      if (!value.is_string()) {
+        error = type == 'A' ? "must be a text" : "must be a one-character text";
+        return false;
+      }
+      std::string bytes;
+      if (!utf8_to_cp437_exact(value.get_ref<const std::string&>(), bytes, error)) return false;
+      if (type == 'A') {
+        if (bytes.size() > d.len) {
+          error = "is longer than the field's " + std::to_string(d.len) + " characters";
+          return false;
+        }
+        std::memset(d.sval(), ' ', d.len);
+        std::memcpy(d.sval(), bytes.data(), bytes.size());
+        d.sval()[d.len] = '\0';
+        return true;
+      }
+      if (bytes.size() > 1) {
+        error = "must be a one-character text";
+        return false;
+      }
+      *d.sval() = bytes.empty() ? (type == 'Y' ? '_' : ' ') : bytes[0];
+      return true;
+    }
+    case 'I':
+    case 'N': {
+      int64_t least = type == 'I' ? std::numeric_limits<int16_t>::min() : kLeast;
+      int64_t most = type == 'I' ? std::numeric_limits<int16_t>::max() : kMost;
+      int64_t v = 0;
+      if (!whole_number(value, least, most, v)) {
+        error =
+            "must be a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+        return false;
+      }
+      if (type == 'I')
+        *d.ival() = static_cast<int16_t>(v);
+      else
+        *d.dval() = static_cast<int32_t>(v);
+      return true;
+    }
+    default: {
+      int32_t v = 0;
+      if (!value.is_string() || !parse_amount(value.get_ref<const std::string&>(), v)) {
+        error = "must be an amount text with exactly two decimals, such as \"-12.50\"";
+        return false;
+      }
+      *d.dval() = v;
+      return true;
+    }
+  }
+}
+
+}  // namespace de91::tool

@@ -1,0 +1,35 @@
+// One field's value between its storage (by the field's type letter) and JSON, and the texts
+// between CP437 (as the return holds them) and UTF-8 (as JSON holds them).
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "screen/screen.h"
+
+namespace de91::tool {
+
+using json = nlohmann::ordered_json;
+
+// The CP437 bytes of a UTF-8 text; false with the reason when a character has no CP437 form,
+// is a control character or the text is not UTF-8.
+bool utf8_to_cp437_exact(std::string_view text, std::string& out, std::string& error);
+// A stored text as UTF-8: up to its terminator, at most `width` bytes, trailing blanks dropped.
+std::string stored_text_utf8(const char* text, int width);
+
+// Hundredths as an amount text with two decimals ("-12.05"), and back; false when the text is
+// not such an amount or does not fit 32 bits.
+std::string amount_text(int32_t hundredths);
+bool parse_amount(std::string_view text, int32_t& hundredths);
+
+// The value of a bound field as JSON: amounts and percentages ($ % Z @ X) as amount texts, whole
+// numbers (N I) as integers, texts (A) without trailing blanks, characters (B Y) as one-character
+// strings.
+json field_value(const table1a& d);
+// Stores a JSON value into a bound field; false with the reason when it is of the wrong kind
+// or does not fit. A one-character field takes "" as its empty value.
+bool store_field_value(const table1a& d, const json& value, std::string& error);
+
+}  // namespace de91::tool

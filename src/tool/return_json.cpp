@@ -1,0 +1,402 @@
+#include "tool/return_json.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "forms/forms.h"
+#include "shell/shell.h"
+#include "util/util.h"
+
+namespace de91::tool {
+
+namespace {
+
+constexpr uint8_t kOverride = 0x80;
+constexpr uint8_t kLinkBits = 0x7F;
+constexpr int kMaxLevel = 9;
+constexpr int32_t kCopySpace = 20000;  // free bytes the work drive needs before copies are added
+constexpr size_t kDescChars = 25;
+
+struct ResultField {
+  const char* name;
+  int32_t xMA1::*value;
+};
+constexpr ResultField kResults[] = {
+    {"tottax", &xMA1::tottax}, {"overpaid", &xMA1::overpaid}, {"balancedue", &xMA1::balancedue},
+    {"owe", &xMA1::owe},       {"refund", &xMA1::refund},     {"penalty", &xMA1::penalty},
+    {"credit", &xMA1::credit}};
+
+constexpr const char* kTopKeys[] = {"description", "forms", "results", "passes", "whole_dol"};
+constexpr const char* kRecordKeys[] = {"form", "copy", "parent", "fields", "overrides"};
+constexpr const char* kParentKeys[] = {"form", "copy", "line", "line2"};
+
+bool valid_type(int t) { return t > 0 && t < kFormTypes; }
+
+// Text into a fixed-width field: blank-padded to `width`, then the terminator.
+void pad_into(char* dst, const std::string& text, size_t width) {
+  size_t n = text.size() < width ? text.size() : width;
+  std::memset(dst, ' ', width);
+  std::memcpy(dst, text.data(), n);
+  dst[width] = '\0';
+}
+
+template <size_t N>
+bool known_key(const std::string& key, const char* const (&keys)[N]) {
+  for (const char* k : keys)
+    if (key == k) return true;
+  return false;
+}
+
+// How many fields of type t's screen are bound: the screen's fields, no more than its binding.
+int field_total(int t) {
+  int n = form[t].dsize + 1;
+  int bound = binding_of(t).count;
+  if (n > bound) n = bound;
+  return n < kMaxScreenItems ? n : kMaxScreenItems;
+}
+
+// The record field name of field k of type t ("line2", "lamt[3]"); empty when it has none.
+std::string field_name(int t, int k) {
+  BindingList b = binding_of(t);
+  if (k < 0 || k >= b.count || b.fields[k].name == nullptr) return {};
+  std::string name = b.fields[k].name;
+  if (b.fields[k].index >= 0) name += "[" + std::to_string(b.fields[k].index) + "]";
+  return name;
+}
+
+// True when an earlier field of type t is stored in the same place as field k.
+bool repeats_earlier(int t, int k) {
+  BindingList b = binding_of(t);
+  for (int j = 0; j < k && j < b.count; ++j)
+    if (b.fields[j].offset == b.fields[k].offset) return true;
+  return false;
+}
+
+// The field numbers of type t that the name stands for (more than one for a repeated field).
+std::vector<int> fields_named(int t, const std::string& name) {
+  std::vector<int> out;
+  for (int k = 0; k < binding_of(t).count; ++k)
+    if (field_name(t, k) == name) out.push_back(k);
+  return out;
+}
+
+// Puts type t's screen and instance inst's values and flag bytes in front.
+bool make_current(int t, int inst) {
+  if (!load_forms(t) || !load_data(t, inst)) return false;
+  set_addr(t);
+  return frminmem == t;
+}
+
+std::string instance_label(int t, int copy) {
+  return std::string(form_code[t]) + " copy " + std::to_string(copy);
+}
+
+// Reads one JSON return into memory, one record at a time, as the program adds forms.
+class Importer {
+ public:
+  bool run(const json& doc, std::string& error);
+
+ private:
+  bool fail(const std::string& what) {
+    error_ = where_.empty() ? what : where_ + ": " + what;
+    return false;
+  }
+  bool read_record(const json& rec, size_t index);
+  bool start_main_form(int t);
+  bool add_supporting(int t, const json& rec);
+  bool find_parent(int t, const json& parent, int& inst, int& fld);
+  bool store_fields(int t, const json& fields);
+  bool note_overrides(int t, int inst, const json& names);
+  bool apply_overrides();
+
+  std::string where_;
+  std::string error_;
+  std::vector<std::pair<int, std::vector<int>>> overrides_;
+};
+
+bool Importer::run(const json& doc, std::string& error) {
+  bool ok = [&] {
+    if (!doc.is_object()) return fail("the return must be a JSON object");
+    for (const auto& [key, value] : doc.items()) {
+      if (!known_key(key, kTopKeys)) return fail("unknown key \"" + key + "\"");
+    }
+    zap_values();
+    zap_table4();
+    for (table5& a : actforms) a = table5{};
+    ctr5 = 0;
+    frminmem = 0;
+    datainbuff = 0;
+    overrides_.clear();
+    if (doc.contains("description")) {
+      const json& d = doc["description"];
+      std::string bytes, why;
+      if (!d.is_string()) return fail("key \"description\": must be a text");
+      if (!utf8_to_cp437_exact(d.get_ref<const std::string&>(), bytes, why))
+        return fail("key \"description\": " + why);
+      if (bytes.size() > kDescChars)
+        return fail("key \"description\": is longer than " + std::to_string(kDescChars) +
+                    " characters");
+      pad_into(cdesc, bytes, kDescChars);
+    }
+    if (!doc.contains("forms") || !doc["forms"].is_array() || doc["forms"].empty())
+      return fail("key \"forms\": must be a list of forms, the main form first");
+    const json& forms = doc["forms"];
+    for (size_t i = 0; i < forms.size(); ++i) {
+      where_ = "forms[" + std::to_string(i) + "]";
+      if (!read_record(forms[i], i)) return false;
+    }
+    where_.clear();
+    if (!apply_overrides()) return false;
+    return make_current(actforms[0].aform, 0) || fail("the main form cannot be loaded");
+  }();
+  if (!ok) error = error_;
+  return ok;
+}
+
+bool Importer::read_record(const json& rec, size_t index) {
+  if (!rec.is_object()) return fail("must be a JSON object");
+  for (const auto& [key, value] : rec.items()) {
+    if (!known_key(key, kRecordKeys)) return fail("unknown key \"" + key + "\"");
+  }
+  if (!rec.contains("form") || !rec["form"].is_string())
+    return fail("key \"form\": must be a form code such as \"MA1\"");
+  const std::string& code = rec["form"].get_ref<const std::string&>();
+  int t = form_type_of(code);
+  if (!valid_type(t)) return fail("unknown form code \"" + code + "\"");
+  where_ += " (" + code + ")";
+  if (rec.contains("copy") && !rec["copy"].is_number_integer())
+    return fail("key \"copy\": must be a whole number");
+  if (rec.contains("fields") && !rec["fields"].is_object())
+    return fail("key \"fields\": must be an object of field names and values");
+  if (rec.contains("overrides") && !rec["overrides"].is_array())
+    return fail("key \"overrides\": must be a list of field names");
+  bool main_form = t == 1 || t == 2;
+  if (index == 0 && !main_form) return fail("the first form must be the main form, MA1 or MA1NR");
+  if (index > 0 && main_form)
+    return fail("a return has one main form, and forms[0] is " +
+                std::string(form_code[actforms[0].aform]));
+  if (main_form && rec.contains("copy") && rec["copy"] != 1)
+    return fail("key \"copy\": the main form is copy 1");
+  if (main_form && rec.contains("parent")) return fail("key \"parent\": the main form has none");
+  if (main_form ? !start_main_form(t) : !add_supporting(t, rec)) return false;
+  int inst = ctr5;
+  where_ = "forms[" + std::to_string(index) + "] (" + instance_label(t, actforms[inst].copy) + ")";
+  if (rec.contains("fields") && !store_fields(t, rec["fields"])) return false;
+  set_formid(t, inst);
+  return !rec.contains("overrides") || note_overrides(t, inst, rec["overrides"]);
+}
+
+bool Importer::start_main_form(int t) {
+  fMA1 = xMA1{};
+  if (form[t].scroffset == 0 || !load_forms(t))
+    return fail("the screen of " + std::string(form_code[t]) + " cannot be read");
+  init_input(t);
+  table5& m = actforms[0];
+  m.aform = static_cast<uint8_t>(t);
+  m.copy = 1;
+  std::memcpy(m.suplabel, "   ", sizeof m.suplabel);
+  pad_into(m.formid, "", sizeof m.formid - 1);
+  m.diskadr = -1;
+  return true;
+}
+
+bool Importer::add_supporting(int t, const json& rec) {
+  int next_copy = form[t].inuse + 1;
+  if (rec.contains("copy") && rec["copy"].get<int64_t>() != next_copy)
+    return fail("key \"copy\": is " + rec["copy"].dump() + " where the next copy of " +
+                form_code[t] + " is " + std::to_string(next_copy));
+  if (form[t].scroffset == 0)
+    return fail("form " + std::string(form_code[t]) + " is not available");
+  if (t != kListForm && ok_to_add_form(t) != 0)
+    return fail(std::string(form_code[t]) + " does not attach to " + form_code[actforms[0].aform]);
+  if (ctr5 + 1 >= kMaxInstances)
+    return fail("a return holds at most " + std::to_string(kMaxInstances) + " forms");
+  if (form[t].inuse >= form[t].maxcopy)
+    return fail("a return holds at most " + std::to_string(form[t].maxcopy) + " of " +
+                form_code[t]);
+  if (form[t].maxcopy > 1 && diskspc(d_work[0]) < kCopySpace)
+    return fail("not enough temporary work space for another copy");
+  int parent = 0, fld = 0;
+  if (!find_parent(t, rec.contains("parent") ? rec["parent"] : json(), parent, fld)) return false;
+  if (actforms[parent].lvl >= kMaxLevel)
+    return fail("its parent is " + std::to_string(kMaxLevel) + " forms deep and takes no more");
+  int n = newentry(t, parent, fld);
+  if (n < 0) return fail("the form cannot be added");
+  load_forms(t);
+  if (!load_data(t, n)) return fail("the temporary work file failed");
+  swap_data(t);
+  init_input(t);
+  init_form(t, n);
+  return true;
+}
+
+bool Importer::find_parent(int t, const json& parent, int& inst, int& fld) {
+  if (!parent.is_null() && !parent.is_object())
+    return fail("key \"parent\": must be an object with the parent's form, copy and line");
+  if (parent.is_object()) {
+    for (const auto& [key, value] : parent.items()) {
+      if (!known_key(key, kParentKeys)) return fail("key \"parent\": unknown key \"" + key + "\"");
+    }
+    for (const char* key : {"form", "line", "line2"})
+      if (parent.contains(key) && !parent[key].is_string())
+        return fail("key \"parent." + std::string(key) + "\": must be a text");
+    if (parent.contains("copy") && !parent["copy"].is_number_integer())
+      return fail("key \"parent.copy\": must be a whole number");
+  }
+  auto text = [&](const char* key) {
+    return parent.is_object() && parent.contains(key) ? parent[key].get<std::string>()
+                                                      : std::string();
+  };
+  int64_t pcopy = parent.is_object() && parent.contains("copy") ? parent["copy"].get<int64_t>() : 1;
+  std::string pcode = text("form"), line = text("line"), line2 = text("line2");
+
+  if (t != kListForm) {
+    int p = 0, f1 = 0, f2 = 0;
+    get_xref_ptr(t, &p, &f1, &f2);
+    std::string where = std::string(form_code[p]) + " " + field_name(p, f1) +
+                        (f2 != f1 ? " and " + field_name(p, f2) : std::string());
+    bool agrees = (pcode.empty() || pcode == form_code[p]) && pcopy == 1 &&
+                  (line.empty() || line == field_name(p, f1)) &&
+                  (line2.empty() || line2 == field_name(p, f2));
+    if (!agrees)
+      return fail("key \"parent\": " + std::string(form_code[t]) + " hangs on " + where +
+                  ", not on " + (pcode.empty() ? form_code[p] : pcode) + " copy " +
+                  std::to_string(pcopy) + (line.empty() ? "" : " " + line) +
+                  (line2.empty() ? "" : " and " + line2));
+    inst = 0;
+    fld = f1;
+    return true;
+  }
+
+  if (pcode.empty() || line.empty())
+    return fail("key \"parent\": a LIST needs the form and line it supports");
+  int pt = form_type_of(pcode);
+  if (!valid_type(pt)) return fail("key \"parent.form\": unknown form code \"" + pcode + "\"");
+  bool exists = (pt == 1 || pt == 2) ? pt == actforms[0].aform && pcopy == 1
+                                     : pcopy >= 1 && pcopy <= form[pt].inuse;
+  if (!exists)
+    return fail("key \"parent\": " + pcode + " copy " + std::to_string(pcopy) +
+                " is not among the forms before it");
+  inst = track_chain(pt, static_cast<int>(pcopy));
+  std::vector<int> lines = fields_named(pt, line);
+  if (lines.empty())
+    return fail("key \"parent.line\": " + pcode + " has no field \"" + line + "\"");
+  fld = lines.front();
+  if (!line2.empty() && line2 != line)
+    return fail("key \"parent.line2\": a LIST hangs on one line, " + line);
+  if (!make_current(pt, inst)) return fail("the values of its parent cannot be loaded");
+  if (dsupp[fld].supform != kListForm)
+    return fail("key \"parent.line\": " + pcode + " " + line + " takes no supporting list");
+  if (actp != nullptr && (actp[fld] & kLinkBits) != 0)
+    return fail("key \"parent.line\": " + pcode + " " + line + " already has its supporting list");
+  return true;
+}
+
+bool Importer::store_fields(int t, const json& fields) {
+  for (const auto& [name, value] : fields.items()) {
+    std::vector<int> ks = fields_named(t, name);
+    if (ks.empty()) return fail("unknown field \"" + name + "\"");
+    for (int k : ks) {
+      std::string why;
+      if (dsupp[k].uval == nullptr)
+        return fail("field \"" + name + "\": has no place in the record");
+      if (!store_field_value(dsupp[k], value, why)) return fail("field \"" + name + "\": " + why);
+    }
+  }
+  return true;
+}
+
+bool Importer::note_overrides(int t, int inst, const json& names) {
+  std::vector<int> ks;
+  for (const json& n : names) {
+    if (!n.is_string()) return fail("key \"overrides\": must be a list of field names");
+    std::vector<int> more = fields_named(t, n.get<std::string>());
+    if (more.empty()) return fail("key \"overrides\": unknown field " + n.dump());
+    ks.insert(ks.end(), more.begin(), more.end());
+  }
+  overrides_.emplace_back(inst, std::move(ks));
+  return true;
+}
+
+// The override marks go on last, so that linking a supporting form to a marked line does not
+// clear a mark the return had with the link.
+bool Importer::apply_overrides() {
+  for (const auto& [inst, ks] : overrides_) {
+    int t = actforms[inst].aform;
+    if (!make_current(t, inst) || actp == nullptr) return fail("the work file failed");
+    for (int k : ks) actp[k] = static_cast<uint8_t>(actp[k] | kOverride);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool return_to_json(json& out, std::string& error) {
+  out = json::object();
+  out["description"] = stored_text_utf8(cdesc, kDescChars);
+  json forms = json::array();
+  for (int i = 0; i <= ctr5 && i < kMaxInstances; ++i) {
+    const table5 a = actforms[i];
+    int t = a.aform;
+    if (!valid_type(t)) continue;
+    if (!make_current(t, i)) {
+      error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
+      return false;
+    }
+    json rec = json::object();
+    rec["form"] = form_code[t];
+    rec["copy"] = a.copy;
+    if (i > 0 && valid_type(a.supf)) {
+      json parent = json::object();
+      parent["form"] = form_code[a.supf];
+      parent["copy"] = a.supc;
+      parent["line"] = field_name(a.supf, a.supl);
+      if (a.supl2 != a.supl) parent["line2"] = field_name(a.supf, a.supl2);
+      rec["parent"] = parent;
+    }
+    json fields = json::object();
+    json overrides = json::array();
+    for (int k = 0; k < field_total(t); ++k) {
+      const table1a& d = dsupp[k];
+      if (d.uval == nullptr) continue;
+      std::string name = field_name(t, k);
+      bool repeat = repeats_earlier(t, k);
+      bool marked = actp != nullptr && (actp[k] & kOverride) != 0;
+      if (!repeat) fields[name] = field_value(d);
+      if (marked && std::find(overrides.begin(), overrides.end(), json(name)) == overrides.end())
+        overrides.push_back(name);
+    }
+    rec["fields"] = fields;
+    if (!overrides.empty()) rec["overrides"] = overrides;
+    forms.push_back(rec);
+  }
+  out["forms"] = forms;
+  return true;
+}
+
+json results_json() {
+  json r = json::object();
+  for (const ResultField& f : kResults) r[f.name] = amount_text(fMA1.*f.value);
+  return r;
+}
+
+bool return_from_json(const json& doc, std::string& error) {
+  Importer importer;
+  return importer.run(doc, error);
+}
+
+bool whole_dollars_of(const json& doc, char& setting, std::string& error) {
+  setting = 'N';
+  if (!doc.is_object() || !doc.contains("whole_dol")) return true;
+  const json& w = doc["whole_dol"];
+  if (!w.is_string() || (w != "Y" && w != "N")) {
+    error = "key \"whole_dol\": must be \"Y\" or \"N\"";
+    return false;
+  }
+  setting = w.get<std::string>()[0];
+  return true;
+}
+
+}  // namespace de91::tool

@@ -1,0 +1,25 @@
+// The return in memory (the instance table, the value records and flag bytes of every instance)
+// as JSON, and back. A form's fields go by their record field names ("line2", "lamt[3]"); a
+// field stored in the same place as an earlier one of the same form (a LIST's header, repeated
+// on every page) appears once.
+#pragma once
+
+#include <string>
+
+#include "tool/field_values.h"
+
+namespace de91::tool {
+
+// The description and every field of every instance, in instance order; false with the reason
+// when an instance's values cannot be brought into memory.
+bool return_to_json(json& out, std::string& error);
+// The summary results of the main form ("tottax", "overpaid", ...).
+json results_json();
+// Replaces the return in memory by the one `doc` describes, adding each form as the program
+// would and linking it to its parent; false with a message naming the offending record or key.
+bool return_from_json(const json& doc, std::string& error);
+// The whole-dollar setting a JSON return asks for ('Y' or 'N', 'N' when it has none); false
+// when its value is something else.
+bool whole_dollars_of(const json& doc, char& setting, std::string& error);
+
+}  // namespace de91::tool

@@ -1,0 +1,199 @@
+#include "tool/tool_session.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "forms/forms.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "storage/storage.h"
+
+namespace de91::tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDataFiles[] = {lit_forms, formscr};
+constexpr const char* kReturnIn = "RETURN.MA1";
+constexpr const char* kReturnOut = "SAVED.MA1";
+
+bool read_host_file(const std::string& path, std::string& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "read error";
+    return false;
+  }
+  return true;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The last drive letter no setting maps, from Z: down to D:; -1 when all are taken.
+int free_drive() {
+  for (int d = 25; d >= 3; --d)
+    if (!platform::drive_mapped(d)) return d;
+  return -1;
+}
+
+}  // namespace
+
+bool holds_data_files(const std::string& dir) {
+  std::error_code ec;
+  for (const char* f : kDataFiles)
+    if (!fs::is_regular_file(fs::path(dir) / f, ec)) return false;
+  return true;
+}
+
+std::string status_line_text() {
+  std::string s;
+  for (int c = 1; c <= 53; ++c) s += static_cast<char>(scr_getc(24, c) & 0xFF);
+  size_t end = s.find_last_not_of(' ');
+  size_t start = s.find_first_not_of(' ');
+  return end == std::string::npos ? std::string() : s.substr(start, end - start + 1);
+}
+
+ToolSession::~ToolSession() {
+  if (tempfl >= 0) platform::dos_close(tempfl);
+  tempfl = -1;
+  if (!work_dir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(work_dir_, ec);
+  }
+}
+
+bool ToolSession::open(const std::string& data, std::string& error) {
+  if (!holds_data_files(data)) {
+    error = std::string("the forms list ") + lit_forms + " and the form screens " + formscr +
+            " were not found in " + data;
+    return false;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/de91-tool.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    error = "cannot make a work directory: " + std::string(std::strerror(errno));
+    return false;
+  }
+  work_dir_ = pattern;
+  std::error_code ec;
+  for (const char* f : kDataFiles) {
+    fs::copy_file(fs::path(data) / f, fs::path(work_dir_) / f, ec);
+    if (ec) {
+      error = "cannot copy " + (fs::path(data) / f).string() + ": " + ec.message();
+      return false;
+    }
+  }
+  int drive = free_drive();
+  if (drive < 0 || !platform::map_drive(drive, work_dir_)) {
+    error = "no free drive letter for the work directory";
+    return false;
+  }
+  work_drive_ = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+  platform::dos_setdrive(drive);
+  platform::dos_chdir(work_drive_.c_str());
+  platform::console_open_script("", stderr);
+
+  for (table4& t : form) t = table4{};
+  lblptr = dlabel;
+  frminmem = 0;
+  datainbuff = 0;
+  if (!init_forms()) {
+    error = "cannot read the forms list and form screens of " + data;
+    return false;
+  }
+  alloc_space();
+  std::snprintf(d_work, sizeof d_work, "%s", work_drive_.c_str());
+  tempmethod = 2;
+  std::snprintf(tempname, sizeof tempname, "%s%s%s", d_work, lit_temp, lit_tempext);
+  tempfl = platform::dos_create(tempname);
+  if (tempfl < 0) {
+    error = "cannot create the temporary work file in " + work_dir_;
+    return false;
+  }
+  return true;
+}
+
+bool ToolSession::read_return(const std::string& path, std::string& error) {
+  std::string bytes, why;
+  if (!read_host_file(path, bytes, why)) {
+    error = "cannot read the file: " + why;
+    return false;
+  }
+  std::ofstream copy(fs::path(work_dir_) / kReturnIn, std::ios::binary | std::ios::trunc);
+  copy.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  copy.close();
+  if (!copy) {
+    error = "cannot copy it into the work directory " + work_dir_;
+    return false;
+  }
+  zap_values();
+  zap_table4();
+  frminmem = 0;
+  datainbuff = 0;
+  std::string dos = work_drive_ + kReturnIn;
+  if (!recall_file(dos.c_str())) {
+    std::string shown = status_line_text();
+    error = "not a return the program can read" + (shown.empty() ? "" : ": " + shown);
+    return false;
+  }
+  return true;
+}
+
+bool ToolSession::write_return(const std::string& path, std::string& error) {
+  std::string dos = work_drive_ + kReturnOut;
+  if (!todisk(dos.c_str())) {
+    std::string shown = status_line_text();
+    error = "the return cannot be written" + (shown.empty() ? "" : ": " + shown);
+    return false;
+  }
+  std::string bytes, why;
+  if (!read_host_file((fs::path(work_dir_) / kReturnOut).string(), bytes, why)) {
+    error = "the return cannot be written: " + why;
+    return false;
+  }
+  fs::path out(path);
+  fs::path dir = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+  std::string scratch = (dir / ("." + out.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(scratch.data());
+  if (fd < 0) {
+    error = "cannot write beside it in " + dir.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  int saved_errno = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(scratch.c_str(), path.c_str()) == 0) return true;
+  if (!ok) errno = saved_errno;
+  error = "cannot write the file: " + std::string(std::strerror(errno));
+  ::unlink(scratch.c_str());
+  return false;
+}
+
+}  // namespace de91::tool

@@ -1,0 +1,44 @@
+// What the batch tool sets up in place of the program's start-up: a private work directory
+// mapped as a DOS drive, holding the shipped forms list and form screens and the temporary work
+// file, the forms tables read from them, and a console without a screen. Returns are read from
+// and written to host paths through it.
+#pragma once
+
+#include <string>
+
+#include "tool/field_values.h"
+
+namespace de91::tool {
+
+class ToolSession {
+ public:
+  ToolSession() = default;
+  ~ToolSession();
+  ToolSession(const ToolSession&) = delete;
+  ToolSession& operator=(const ToolSession&) = delete;
+
+  // Takes the forms list and form screens from the host directory data_dir; false with the
+  // reason.
+  bool open(const std::string& data_dir, std::string& error);
+  // Reads the saved return at a host path into memory.
+  bool read_return(const std::string& path, std::string& error);
+  // Writes the return in memory as a saved return to a host path: into a temporary file beside
+  // it that replaces it only when everything was written.
+  bool write_return(const std::string& path, std::string& error);
+
+ private:
+  std::string work_dir_;
+  std::string work_drive_;  // "W:\"
+};
+
+// True when a host directory holds the forms list and the form screens.
+bool holds_data_files(const std::string& dir);
+
+// Recomputes the whole return until a pass changes no value, at most `limit` passes, or exactly
+// `limit` passes when `exact`; the number of passes run, or -1 with the reason.
+int recalculate(int limit, bool exact, std::string& error);
+
+// The text the program left on the status line (a failure's message), without trailing blanks.
+std::string status_line_text();
+
+}  // namespace de91::tool

@@ -1,0 +1,268 @@
+// de91-tool on files in a temporary directory, next to returns the real program saved.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/script_run.h"
+#include "support/temp_drive.h"
+
+extern char** environ;
+
+namespace de91::test {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs de91-tool with C: on `drive_c` and the clock fixed as run_script fixes it.
+ToolRun run_tool(const std::vector<std::string>& args, const std::string& drive_c) {
+  TempDrive scratch;
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("DE91_", 0) != 0) envs.emplace_back(*e);
+  envs.push_back("DE91_DRIVE_C=" + drive_c);
+  envs.push_back("DE91_CLOCK=1992-04-10 09:30:00");
+  std::vector<char*> envp;
+  for (std::string& s : envs) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_s = {DE91_TOOL_BINARY};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string out = scratch.path("out"), err = scratch.path("err");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+      _exit(126);
+    execve(DE91_TOOL_BINARY, argv.data(), envp.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ToolRun r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = scratch.read("out");
+  r.err = scratch.read("err");
+  return r;
+}
+
+RunOptions drive_c_only(const TempDrive& c) {
+  RunOptions o;
+  o.drive_c = c.root();
+  return o;
+}
+
+// The names in a directory.
+std::vector<std::string> listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const json* find_form(const json& doc, const std::string& code) {
+  for (const json& f : doc["forms"])
+    if (f["form"] == code) return &f;
+  return nullptr;
+}
+
+// Form 1 with $100 of wages itemised in a list on line 2 and $500 of rents on Schedule E-1
+// opened from line 6, saved by the program as JONES.
+constexpr const char* kSaveWithList =
+    "11<PgDn><F6>Prizes<Enter>Lottery<Enter>100<Enter><F10><Enter><Enter><Enter><Enter>"
+    "<F6>500<Enter><F10><F2><Enter>JONES<Enter>JONES 1991<Enter><dump>";
+
+TEST(Tool, ExportOfTheProgramsReturnImportsBackToTheSameFile) {
+  TempDrive c, work;
+  RunResult saved = run_script(kSaveWithList, drive_c_only(c));
+  ASSERT_TRUE(c.exists("DE91/JONES.MA1")) << saved.errors;
+
+  ToolRun exported = run_tool({"export", c.path("DE91/JONES.MA1")}, c.root());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  json doc = json::parse(exported.out);
+  EXPECT_EQ(doc["description"], "JONES 1991");
+  EXPECT_FALSE(doc.contains("results")) << "a saved return holds no results";
+  const json* list = find_form(doc, "LIST");
+  ASSERT_NE(list, nullptr) << exported.out;
+  EXPECT_EQ((*list)["parent"], json::parse(R"({"form": "MA1", "copy": 1, "line": "line2"})"));
+  EXPECT_EQ((*list)["fields"]["ldesc"], "Prizes");
+  EXPECT_EQ((*list)["fields"]["lbuffer[0]"], "Lottery");
+  EXPECT_EQ((*list)["fields"]["lamt[0]"], "100.00");
+  const json* e1 = find_form(doc, "MAE1");
+  ASSERT_NE(e1, nullptr) << exported.out;
+  EXPECT_EQ((*e1)["parent"]["line"], "line6");
+  EXPECT_EQ((*e1)["fields"]["line1a"], "500.00");
+  EXPECT_EQ(doc["forms"][0]["fields"]["line2"], "100.00");
+  EXPECT_EQ(doc["forms"][0]["fields"]["line6"], "500.00");
+
+  work.write("jones.json", exported.out);
+  ToolRun imported =
+      run_tool({"import", work.path("jones.json"), work.path("again.ma1")}, c.root());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(work.read("again.ma1"), c.read("DE91/JONES.MA1")) << "the program's own bytes";
+  ToolRun again = run_tool({"export", work.path("again.ma1")}, c.root());
+  EXPECT_EQ(again.out, exported.out);
+}
+
+TEST(Tool, CalcGivesTheResultTheProgramShows) {
+  TempDrive c, work;
+  RunResult shown =
+      run_script("11<PgDn>30000<Enter><F4><dump><F2><Enter>SMITH<Enter><Enter>", drive_c_only(c));
+  ASSERT_FALSE(shown.dumps.empty()) << shown.errors;
+  EXPECT_NE(shown.dump(1).row(24).find("TAX =         1739.00"), std::string::npos);
+  work.write("smith.json",
+             R"({"forms": [{"form": "MA1", "fields": {"filstat": "1", "line2": "30000.00"}}]})");
+  struct Case {
+    std::vector<std::string> args;
+    int passes;
+  };
+  const Case cases[] = {
+      // The file holds no results: the first pass settles them, the second changes nothing.
+      {{"calc", c.path("DE91/SMITH.MA1")}, 2},
+      {{"calc", work.path("smith.json")}, 2},
+      {{"calc", work.path("smith.json"), "--passes", "3"}, 3},
+      {{"calc", work.path("smith.json"), "--whole-dollars"}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args.back());
+    ToolRun r = run_tool(k.args, c.root());
+    ASSERT_EQ(r.status, 0) << r.err;
+    json doc = json::parse(r.out);
+    EXPECT_EQ(doc["passes"], k.passes);
+    EXPECT_EQ(doc["results"]["tottax"], "1739.00");
+    EXPECT_EQ(doc["results"]["balancedue"], "1739.00");
+    EXPECT_EQ(doc["results"]["overpaid"], "0.00");
+    EXPECT_EQ(doc["forms"][0]["fields"]["line33"], "1739.00") << "every field is printed";
+  }
+}
+
+TEST(Tool, CalcTakesTheWholeDollarSettingAndTheOverrideMarks) {
+  TempDrive c, work;
+  // Line 17b is half of line 17a, which is the sum of the rents paid unless overridden.
+  struct Case {
+    const char* return_text;
+    std::vector<std::string> options;
+    const char* line17a;
+    const char* line17b;
+  };
+  const Case cases[] = {
+      {R"({"forms": [{"form": "MA1", "fields": {"amt1": "101.01"}}]})", {}, "101.01", "50.50"},
+      {R"({"whole_dol": "Y", "forms": [{"form": "MA1", "fields": {"amt1": "101.01"}}]})",
+       {},
+       "101.01",
+       "51.00"},
+      {R"({"forms": [{"form": "MA1", "fields": {"amt1": "101.01"}}]})",
+       {"--whole-dollars"},
+       "101.01",
+       "51.00"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line17a": "300.00"}, "overrides": ["line17a"]}]})",
+       {},
+       "300.00",
+       "150.00"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line17a": "300.00"}}]})", {}, "0.00", "0.00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.return_text);
+    work.write("in.json", k.return_text);
+    std::vector<std::string> args = {"calc", work.path("in.json")};
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    ToolRun r = run_tool(args, c.root());
+    ASSERT_EQ(r.status, 0) << r.err;
+    json doc = json::parse(r.out);
+    EXPECT_EQ(doc["forms"][0]["fields"]["line17a"], k.line17a);
+    EXPECT_EQ(doc["forms"][0]["fields"]["line17b"], k.line17b);
+  }
+}
+
+TEST(Tool, RefusesBadInputNamingTheFileAndRecordAndWritesNothing) {
+  TempDrive c;
+  struct Case {
+    const char* json_text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"forms": [{"form": "MA1",)", "not valid JSON"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "XYZ"}]})", "forms[1]: unknown form code \"XYZ\""},
+      {R"({"forms": [{"form": "MA1", "fields": {"wages": "1.00"}}]})",
+       "forms[0] (MA1 copy 1): unknown field \"wages\""},
+      {R"({"forms": [{"form": "MA1"}, {"form": "LIST", "parent": {"form": "LIST", "copy": 2,
+          "line": "lamt[0]"}}, {"form": "LIST", "parent": {"form": "MA1", "line": "line2"}}]})",
+       "forms[1] (LIST): key \"parent\": LIST copy 2 is not among the forms before it"},
+      {R"({"forms": [{"form": "MA1"},
+                     {"form": "MAE1", "parent": {"form": "MA1", "line": "line7"}}]})",
+       "forms[1] (MAE1): key \"parent\": MAE1 hangs on MA1 line6"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line2": "Smith"}}]})",
+       "forms[0] (MA1 copy 1): field \"line2\": must be an amount"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line2": "1.005"}}]})",
+       "forms[0] (MA1 copy 1): field \"line2\": must be an amount"},
+      {R"({"forms": [{"form": "MA1", "fields": {"city": "Łódź"}}]})",
+       "forms[0] (MA1 copy 1): field \"city\": holds the character U+0141"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.json_text);
+    TempDrive work;
+    work.write("in.json", k.json_text);
+    work.write("old.MA1", "the old file");
+    for (const char* out : {"new.MA1", "old.MA1"}) {
+      ToolRun r = run_tool({"import", work.path("in.json"), work.path(out)}, c.root());
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("de91-tool: " + work.path("in.json") + ": " + k.message),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(listing(work.root()), (std::vector<std::string>{"in.json", "old.MA1"}));
+      EXPECT_EQ(work.read("old.MA1"), "the old file");
+    }
+    ToolRun calc = run_tool({"calc", work.path("in.json")}, c.root());
+    EXPECT_EQ(calc.status, 1);
+    EXPECT_TRUE(calc.out.empty()) << calc.out;
+    EXPECT_NE(calc.err.find(k.message), std::string::npos) << calc.err;
+  }
+}
+
+TEST(Tool, AnswersWhatItCannotDoWithAClearError) {
+  TempDrive c, work;
+  work.write("junk.MA1", "not a return");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"print", work.path("junk.MA1"), "--out", work.path("p.txt")},
+       "print is not available in this version"},
+      {{"fedfile", work.path("t.txt"), work.path("o.R91")},
+       "fedfile is not available in this version"},
+      {{"export", work.path("junk.MA1")},
+       work.path("junk.MA1") + ": not a return the program can read"},
+      {{"export", work.path("none.MA1")}, work.path("none.MA1") + ": cannot read the file"},
+      {{"export", work.path("junk.MA1"), "--data", work.root()},
+       "were not found in " + work.root()},
+      {{"calc", work.path("junk.MA1"), "--passes", "0"}, "--passes needs a number"},
+      {{"frobnicate"}, "unknown command frobnicate"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args.front());
+    ToolRun r = run_tool(k.args, c.root());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(listing(work.root()), (std::vector<std::string>{"junk.MA1"}));
+}
+
+}  // namespace
+}  // namespace de91::test

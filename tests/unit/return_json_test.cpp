@@ -1,0 +1,210 @@
+// The return in memory to JSON and back, on the shipped form screens.
+#include "tool/return_json.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "forms/forms.h"
+#include "support/shipped_forms.h"
+
+namespace de91 {
+namespace {
+
+using tool::json;
+
+// The field number of a Form 1 field.
+int ma1_field(const char* name) {
+  BindingList b = binding_of(1);
+  for (int k = 0; k < b.count; ++k)
+    if (std::string(b.fields[k].name) == name) return k;
+  return -1;
+}
+
+json import_export(const std::string& text) {
+  std::string error;
+  EXPECT_TRUE(tool::return_from_json(json::parse(text), error)) << error;
+  json out;
+  EXPECT_TRUE(tool::return_to_json(out, error)) << error;
+  return out;
+}
+
+TEST(ReturnJson, ImportThenExportGivesBackEveryValueAndIsStable) {
+  test::ShippedForms shipped;
+  const char* cases[] = {
+      // A Form 1 with texts outside ASCII, a box, a count, an override and a list on a line.
+      R"({"description": "Zoë ½ ░ 1991",
+          "forms": [
+            {"form": "MA1", "copy": 1,
+             "fields": {"yname": "Zoë", "filstat": "1", "line2": "45000.00", "line26dep": 2,
+                        "line27you": "X", "line17": "-12.05"},
+             "overrides": ["line17"]},
+            {"form": "LIST", "copy": 1, "parent": {"form": "MA1", "copy": 1, "line": "line10"},
+             "fields": {"ldesc": "Other income", "lbuffer[0]": "Prize", "lamt[0]": "100.00",
+                        "lbuffer[44]": "Last", "lamt[44]": "-0.05"}}]})",
+      // A schedule on its two lines with a list on one of its own lines, then a second list.
+      R"({"forms": [
+            {"form": "MA1", "fields": {"line2": "30000.00"}},
+            {"form": "MABD", "parent": {"form": "MA1", "line": "line34", "line2": "line35"},
+             "fields": {"bline1": "1500.00"}},
+            {"form": "LIST", "parent": {"form": "MABD", "line": "bline1"},
+             "fields": {"lamt[0]": "1500.00"}},
+            {"form": "LIST", "copy": 2, "parent": {"form": "MA1", "line": "line3"}}]})",
+      // Form 1-NR with its own schedule, the parent left to the attach table.
+      R"({"forms": [
+            {"form": "MA1NR", "fields": {"yname": "ANNE", "line2": "12000.00"}},
+            {"form": "MAENR1", "fields": {"line2text1": "Rental", "line1": "800.00"}}]})",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    json in = json::parse(text);
+    json out = import_export(text);
+    ASSERT_EQ(out["forms"].size(), in["forms"].size());
+    if (in.contains("description")) {
+      EXPECT_EQ(out["description"], in["description"]);
+    }
+    for (size_t i = 0; i < in["forms"].size(); ++i) {
+      const json& rec = in["forms"][i];
+      EXPECT_EQ(out["forms"][i]["form"], rec["form"]);
+      const json fields = rec.value("fields", json::object());
+      for (const auto& [name, value] : fields.items()) {
+        EXPECT_EQ(out["forms"][i]["fields"][name], value) << "forms[" << i << "] " << name;
+      }
+      if (rec.contains("overrides")) {
+        EXPECT_EQ(out["forms"][i]["overrides"], rec["overrides"]);
+      }
+    }
+    EXPECT_EQ(import_export(out.dump()), out) << "a second round changes nothing";
+  }
+}
+
+TEST(ReturnJson, ImportLinksParentsAsAddingTheFormsDoes) {
+  test::ShippedForms shipped;
+  import_export(R"({"forms": [
+      {"form": "MA1", "overrides": ["line17", "line10"]},
+      {"form": "MABD"},
+      {"form": "LIST", "parent": {"form": "MA1", "line": "line10"}},
+      {"form": "LIST", "parent": {"form": "MA1", "line": "line2"}}]})");
+  const int line2 = ma1_field("line2"), line10 = ma1_field("line10"), line17 = ma1_field("line17"),
+            line34 = ma1_field("line34"), line35 = ma1_field("line35");
+  ASSERT_EQ(ctr5, 3);
+  EXPECT_EQ(actforms[1].supl, line34);
+  EXPECT_EQ(actforms[1].supl2, line35);
+  EXPECT_EQ(actforms[1].lvl, 1);
+  EXPECT_EQ(actforms[3].copy, 2);
+  EXPECT_STREQ(actforms[3].suplabel, "2  ");
+  EXPECT_EQ(actforms[2].nextcpy, 3);
+  EXPECT_EQ(form[kListForm].firstcpy, 2);
+  EXPECT_EQ(form[kListForm].lastcpy, 3);
+  load_forms(1);
+  load_data(1, 0);
+  set_addr(1);
+  EXPECT_EQ(pMA1[line34], 1);
+  EXPECT_EQ(pMA1[line35], 1);
+  EXPECT_EQ(pMA1[line10], 0x80 | 2) << "the override mark stays beside the link";
+  EXPECT_EQ(pMA1[line2], 3);
+  EXPECT_EQ(pMA1[line17], 0x80);
+  load_forms(kListForm);
+  load_data(kListForm, 2);
+  set_addr(kListForm);
+  EXPECT_EQ(std::string(u.fLIST.lsupp), "Form 1 Resident Return 1991 Line 10     ");
+}
+
+TEST(ReturnJson, RefusesWhatTheProgramCouldNotHoldNamingTheRecordAndKey) {
+  test::ShippedForms shipped;
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"([1, 2])", "must be a JSON object"},
+      {R"({"forms": [{"form": "MA1"}], "colour": 1})", "unknown key \"colour\""},
+      {R"({"forms": []})", "key \"forms\""},
+      {R"({"forms": [{"form": "MABD"}]})", "forms[0] (MABD): the first form must be the main form"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "MA9"}]})", "forms[1]: unknown form code \"MA9\""},
+      {R"({"forms": [{"form": "MA1"}, {"form": "MA1NR"}]})",
+       "forms[1] (MA1NR): a return has one main form"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line99": "1.00"}}]})",
+       "forms[0] (MA1 copy 1): unknown field \"line99\""},
+      {R"({"forms": [{"form": "MA1", "fields": {"line2": 45000}}]})",
+       "forms[0] (MA1 copy 1): field \"line2\": must be an amount text with exactly two decimals"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line2": "45000.001"}}]})",
+       "field \"line2\": must be an amount"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line2": "JOHN"}}]})",
+       "field \"line2\": must be an amount"},
+      {R"({"forms": [{"form": "MA1", "fields": {"yname": "Jo€"}}]})",
+       "field \"yname\": holds the character U+20AC \"€\", which has no CP437 form"},
+      {R"({"forms": [{"form": "MA1", "fields": {"yname": 7}}]})",
+       "field \"yname\": must be a text"},
+      {R"({"forms": [{"form": "MA1", "fields": {"yname": "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}}]})",
+       "field \"yname\": is longer than the field's 25 characters"},
+      {R"({"forms": [{"form": "MA1", "fields": {"filstat": "12"}}]})",
+       "field \"filstat\": must be a one-character text"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line26dep": "2"}}]})",
+       "field \"line26dep\": must be a whole number"},
+      {R"({"forms": [{"form": "MA1", "overrides": ["line0"]}]})",
+       "key \"overrides\": unknown field"},
+      {R"({"forms": [{"form": "MA1"},
+                     {"form": "LIST", "parent": {"form": "MAE1", "line": "line1a"}},
+                     {"form": "MAE1"}]})",
+       "forms[1] (LIST): key \"parent\": MAE1 copy 1 is not among the forms before it"},
+      {R"({"forms": [{"form": "MA1"},
+                     {"form": "MABD", "parent": {"form": "MA1", "line": "line2"}}]})",
+       "forms[1] (MABD): key \"parent\": MABD hangs on MA1 line34 and line35, not on MA1 copy 1 "
+       "line2"},
+      {R"({"forms": [{"form": "MA1"},
+                     {"form": "MAE1", "parent": {"form": "LIST", "line": "line6"}}]})",
+       "MAE1 hangs on MA1 line6"},
+      {R"({"forms": [{"form": "MA1"},
+                     {"form": "LIST", "parent": {"form": "MA1", "line": "line4"}}]})",
+       "forms[1] (LIST): key \"parent.line\": MA1 line4 takes no supporting list"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "LIST", "parent": {"form": "MA1", "line": "line2"}},
+                     {"form": "LIST", "parent": {"form": "MA1", "line": "line2"}}]})",
+       "forms[2] (LIST): key \"parent.line\": MA1 line2 already has its supporting list"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "LIST"}]})", "a LIST needs the form and line"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "MABDNR"}]})",
+       "forms[1] (MABDNR): MABDNR does not attach to MA1"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "MABD"}, {"form": "MABD"}]})",
+       "forms[2] (MABD): a return holds at most 1 of MABD"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "MABD", "copy": 2}]})",
+       "key \"copy\": is 2 where the next copy of MABD is 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_FALSE(tool::return_from_json(json::parse(c.text), error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(ReturnJson, AmountTextsHaveExactlyTwoDecimals) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t hundredths;
+  };
+  const Case cases[] = {{"12.50", true, 1250},
+                        {"-0.05", true, -5},
+                        {"0.00", true, 0},
+                        {"21474836.47", true, INT32_MAX},
+                        {"-21474836.48", true, INT32_MIN},
+                        {"21474836.48", false, 0},
+                        {"12.5", false, 0},
+                        {"12.505", false, 0},
+                        {"1,000.00", false, 0},
+                        {".50", false, 0},
+                        {"+1.00", false, 0},
+                        {"", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int32_t v = 0;
+    EXPECT_EQ(tool::parse_amount(c.text, v), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(v, c.hundredths);
+    EXPECT_EQ(tool::amount_text(v), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace de91
