@@ -446,11 +446,19 @@ class Assembler {
 
   bool code() {
     const Token* t = next();
-    if (!t || t->kind != Token::word || t->value.size() != 1) {
-      fault("code needs a slot letter");
+    if (!t || t->kind != Token::word) {
+      fault("code needs a slot letter or name");
       return false;
     }
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(t->value[0])));
+    char letter = 0;
+    for (const CodeSlotName& n : kCodeSlotNames)
+      if (t->value == n.name) letter = n.letter;
+    if (!letter && t->value.size() == 1)
+      letter = static_cast<char>(std::toupper(static_cast<unsigned char>(t->value[0])));
+    if (!letter) {
+      fault("code " + t->value + " is neither a slot letter nor a slot name");
+      return false;
+    }
     for (const CodeCommand& c : kCodeCommands) {
       if (c.letter == letter) {
         emit(cmd(c.byte));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "laser_image.h"
 #include "p91asm.h"
 
 namespace de91::p91asm {
@@ -19,8 +20,10 @@ int usage() {
   std::fprintf(stderr,
                "usage: p91asm build --out DIR SRC.p91s...\n"
                "       p91asm dump FILE [--form CODE]\n"
+               "       p91asm laser --out DIR SRC.p91s...\n"
                "build writes DIR/<NAME IN UPPER CASE>.P91 for each source; dump lists a .P91 file\n"
-               "(or a .p91s source, assembled first) in the source language.\n");
+               "(or a .p91s source, assembled first) in the source language; laser writes the\n"
+               "laser form images of the sources' drawn pages.\n");
   return kExitUsage;
 }
 
@@ -138,5 +141,6 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "build") return de91::p91asm::build(args);
   if (command == "dump") return de91::p91asm::dump(args);
+  if (command == "laser") return de91::p91asm::laser_command(args);
   return de91::p91asm::usage();
 }

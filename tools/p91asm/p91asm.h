@@ -46,6 +46,18 @@ struct CodeCommand {
 inline constexpr CodeCommand kCodeCommands[] = {{229, 'L'}, {230, 'M'}, {231, 'I'},
                                                 {232, 'J'}, {233, 'E'}, {234, 'F'},
                                                 {235, 'G'}, {236, 'A'}, {237, 'B'}};
+// What each code slot does, for drivers and formats alike; `code` takes the name or the letter.
+// Slots H, N and O have no use and so no name.
+struct CodeSlotName {
+  char letter;
+  const char* name;
+};
+inline constexpr CodeSlotName kCodeSlotNames[] = {
+    {'A', "ten-cpi"},          {'B', "condensed"},        {'C', "underline-on"},
+    {'D', "underline-off"},    {'E', "emphasized-on"},    {'F', "emphasized-off"},
+    {'G', "double-strike-on"}, {'I', "double-width-on"},  {'J', "double-width-off"},
+    {'K', "double-strike-off"}, {'L', "italic-on"},       {'M', "italic-off"},
+};
 // Bytes that go to the printer as they stand.
 inline constexpr bool is_send_byte(int b) { return b == 222 || b == 224 || (b >= 245 && b <= 254); }
 
