@@ -89,5 +89,9 @@ struct LimitedIncomeLines {
 // No tax status (fMA1 lines 40, 41 box and 41) or the limited-income credit for the worksheet's
 // income under the main form's filing status; returns the reduced tax for line 42.
 int32_t no_tax_status(int32_t income, const LimitedIncomeLines& lines);
+// Removes the main form's no-tax-status worksheet (type MANTSL or MANTSLNR) again when it gives
+// neither no tax status nor a credit; the form whose screen was loaded is loaded again afterwards,
+// with its type's first copy current.
+void drop_no_tax_worksheet(int type);
 
 }  // namespace de91

@@ -53,21 +53,6 @@ void set_text(char* dst, size_t size, const char* text) {
   dst[size - 1] = '\0';
 }
 
-// Removes the worksheet again when it gives neither no tax status nor a credit; the screen that
-// was loaded is loaded again afterwards, with its type's first copy current.
-void drop_no_tax_worksheet() {
-  int inst = form[kTypeMANTSL].firstcpy;
-  if (inst <= 0 || inst > ctr5 || inst >= kMaxInstances || actforms[inst].aform != kTypeMANTSL)
-    return;
-  int shown = frminmem;
-  delete_form(inst);
-  final_adj();
-  if (shown > 0 && shown < kFormTypes) {
-    load_forms(shown);
-    load_data(shown, form[shown].firstcpy);
-  }
-}
-
 void settle_return() {
   xMA1& m = fMA1;
   settle({m.line50, m.line55, m.line56, m.line57, m.line58, m.line59a, m.line59b, m.line59c, m.line59d, m.line59});
@@ -142,7 +127,7 @@ void calc_MA1() {
   m.line40 = 0;
   if (!holds(kTypeMANTSL)) add_form(kTypeMANTSL);
   calc_MANTSL();
-  if (!marked(m.line41box) && m.line42 == 0) drop_no_tax_worksheet();
+  if (!marked(m.line41box) && m.line42 == 0) drop_no_tax_worksheet(kTypeMANTSL);
   if (!marked(m.line41box)) m.line41 = m.line33 + m.line39;
 
   if (holds(kTypeMAF625)) calc_MAF625();

@@ -62,4 +62,16 @@ int32_t no_tax_status(int32_t income, const LimitedIncomeLines& l) {
 }
 
 
+void drop_no_tax_worksheet(int type) {
+  int inst = form[type].firstcpy;
+  if (inst <= 0 || inst > ctr5 || inst >= kMaxInstances || actforms[inst].aform != type) return;
+  int shown = frminmem;
+  delete_form(inst);
+  final_adj();
+  if (shown > 0 && shown < kFormTypes) {
+    load_forms(shown);
+    load_data(shown, form[shown].firstcpy);
+  }
+}
+
 }  // namespace de91

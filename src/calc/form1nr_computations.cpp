@@ -63,18 +63,6 @@ void put_text(char (&dst)[N], const char* text) {
 
 int count_marked(char a, char b) { return (marked(a) ? 1 : 0) + (marked(b) ? 1 : 0); }
 
-// Removes the no-tax-status worksheet again and brings back the form whose screen was loaded.
-void remove_worksheet() {
-  int shown = frminmem;
-  int inst = form[kMANTSLNR].firstcpy;
-  if (inst > 0) delete_form(inst);
-  final_adj();
-  if (shown > 0 && shown < kFormTypes) {
-    load_forms(shown);
-    load_data(shown, form[shown].firstcpy);
-  }
-}
-
 void settle_return() {
   xMA1& m = fMA1;
   settle({m.line49, m.line54, m.line55, m.line56, m.line57, m.line58a, m.line58b, m.line58c, m.line58d, m.line58});
@@ -147,7 +135,7 @@ void calc_MA1NR() {
   m.line40 = 0;
   if (form[kMANTSLNR].inuse == 0) add_form(kMANTSLNR);
   calc_MANTSLNR();
-  if (!marked(m.line41box) && m.line42 == 0) remove_worksheet();
+  if (!marked(m.line41box) && m.line42 == 0) drop_no_tax_worksheet(kMANTSLNR);
   if (!marked(m.line41box)) m.line41 = m.line33 + m.line39;
   m.line45 = max0(m.line41 - m.line44 - m.line42 - m.line43);
   m.line49 = m.line45 + m.line46 + m.line47 + m.line48;
