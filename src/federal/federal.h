@@ -2,6 +2,8 @@
 // program.
 #pragma once
 
+#include <cstdint>
+
 namespace de91 {
 
 inline constexpr const char* lit_fedprog = "KORVU.EXE";
@@ -10,5 +12,23 @@ void goto_fed();
 // Writes the options and starts the federal program in place of this one; returns only when the
 // start failed (the message has been shown).
 void link_fed();
+
+// One row of a priming table: the federal form and field a value comes from, its kind, and the
+// state form type and field that receive it (stfld -1 when the kind adds into a running total;
+// the state form must still exist). A fedform of 99 or more ends a table.
+struct primetbl {
+  int16_t fedform;
+  int16_t fedfld;
+  char fedtype;
+  int16_t stform;
+  int16_t stfld;
+};
+// The index of the first row of tbl for federal form af and field i, or -1.
+int srchtbl(const primetbl* tbl, int af, int i);
+// Lets the user pick a federal return file and primes the return from it: 1 when primed, 27
+// when cancelled or failed.
+int prime_return();
+// Primes the return from d_federal + cfile + ".R91": 1, or 0 with the message shown.
+int prime_MA();
 
 }  // namespace de91

@@ -4,6 +4,7 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
+#include "screen/system_screen.h"
 #include "shell/shell.h"
 #include "util/util.h"
 
@@ -12,12 +13,6 @@ namespace de91 {
 namespace {
 constexpr int kFedPage = 7;
 
-// Makes `name` the system screen file.
-void use_screen_file(const char* name) {
-  std::snprintf(screen, sizeof screen, "%s", name);
-  form[0].inuse = 0;
-  load_forms(0);
-}
 }  // namespace
 
 void link_fed() {
@@ -40,10 +35,8 @@ void link_fed() {
 
 void goto_fed() {
   set_addr(0);
-  use_screen_file(optscr);
-  const table4& f = form[0];
-  if (f.dpg[kFedPage] < f.dpg[kFedPage + 1] && duser[f.dpg[kFedPage]].len <= kDirChars)
-    duser[f.dpg[kFedPage]].uval = fed_path;
+  use_system_screen(optscr);
+  bind_settings();
   for (;;) {
     clear_key();
     ftbl[10] = 4;
@@ -59,7 +52,7 @@ void goto_fed() {
     }
     if (k == key::ESC || k == key::F10) break;
   }
-  use_screen_file(menuscr);
+  use_system_screen(menuscr);
 }
 
 }  // namespace de91

@@ -162,13 +162,17 @@ int prev_column(int page, int c) {
   }
 }
 
-int menu_hdlr(int page) {
+namespace {
+
+// The menu loop; with choice_digits the command keys of kMenuKeys come back as their choice's
+// digit, else every command key comes back as itself.
+int run_menu(int page, bool choice_digits) {
   int cur = (is_choice(menufld) && on_page(page, menufld)) ? menufld : first_choice(page);
   for (;;) {
     if (cur != kNoChoice) draw_selected(cur);
     wait_for_keyboardhit();
     int k = read_key();
-    if (key_typ(k) == -1) k = translate(k);
+    if (choice_digits && key_typ(k) == -1) k = translate(k);
     if (k != key::ENTER && cur != kNoChoice) draw_unselected(cur);
     switch (k) {
       case key::TAB:
@@ -196,7 +200,9 @@ int menu_hdlr(int page) {
         if (cur != kNoChoice) menufld = cur;
         return k;
       default: {
-        if ((k == key::F1 && ftbl[1] != 0) || (k == key::fkey(9) && ftbl[9] != 0)) {
+        const bool passed = choice_digits ? (k == key::F1 && ftbl[1] != 0) || (k == key::fkey(9) && ftbl[9] != 0)
+                                          : key_typ(k) == -1;
+        if (passed) {
           if (cur != kNoChoice) menufld = cur;
           return k;
         }
@@ -210,5 +216,11 @@ int menu_hdlr(int page) {
     }
   }
 }
+
+}  // namespace
+
+int menu_hdlr(int page) { return run_menu(page, true); }
+
+int command_menu_hdlr(int page) { return run_menu(page, false); }
 
 }  // namespace de91

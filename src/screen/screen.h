@@ -65,7 +65,7 @@ void beep();
 
 }  // namespace de91
 
-// ================================================================ screen files and tables
+// Screen files and tables:
 namespace de91 {
 
 // A field of the screen on display: where it is, its type and flags, and where its value lives.
@@ -140,7 +140,7 @@ void expand_str(int code);
 // The dictionary word of a code, or null when the byte stands for itself.
 const char* dictionary_word(int code);
 
-// ================================================================ display, messages, help
+// Display, messages, help:
 // The shared edit and display buffer of fields.
 extern char field[90];
 
@@ -238,10 +238,13 @@ void message(int n);
 void flash_msg(const char* text);
 void clear_status_line();
 
-// ================================================================ menus, pick lists, field screens
+// Menus, pick lists, field screens:
 extern int menufld;  // the text item a menu or list starts on and ended on (0 = first choice)
 
 int menu_hdlr(int page);
+// The same menu with every command key returned as itself, for a menu whose caller tells F3 and
+// Alt-R (which have no choice digit of their own) from the choices.
+int command_menu_hdlr(int page);
 void display_choice(int choice, int attr, int row, int col);
 int list_hdlr(int page);
 int first_choice(int page);
@@ -257,7 +260,7 @@ int check_directory(int fld);
 int check_options(int fld);
 int check_colors(int fld);
 
-// ================================================================ data entry
+// Data entry:
 extern int insert_mode;  // 1: typed characters are inserted; kept for the whole run
 
 int data_entry(int fld);

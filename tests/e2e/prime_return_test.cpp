@@ -1,0 +1,99 @@
+// Priming a new return in the real program from federal files that de91-tool's writer made: the
+// list of federal returns, the primed form, and the command menu's prime and review keys.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/script_run.h"
+#include "support/temp_drive.h"
+
+namespace de91::test {
+namespace {
+
+// Runs the writer; its exit status.
+int fedfile(const TempDrive& c, const std::string& text, const std::string& out_rel) {
+  c.write("fed.txt", text);
+  std::string cmd = std::string("'") + DE91_TOOL_BINARY + "' fedfile '" + c.path("fed.txt") +
+                    "' '" + c.path(out_rel) + "' 2>'" + c.path("fed.err") + "'";
+  int status = std::system(cmd.c_str());
+  return status == -1 ? -1 : WEXITSTATUS(status);
+}
+
+class PrimeFromFederal : public ::testing::Test {
+ protected:
+  PrimeFromFederal() {
+    c_.mkdir("DE91");
+    c_.mkdir("FED");
+    c_.mkdir("RETURNS");
+    c_.write("DE91/DE91.OPT", "AC:\\FED\r\nBC:\\RETURNS\r\nCC:\\DE91\r\nFN2YY\r\n");
+    EXPECT_EQ(fedfile(c_, "description ADAMS FEDERAL 1991\n1 0 ANN\n", "FED/ADAMS.R91"), 0);
+    EXPECT_EQ(fedfile(c_,
+                      "description SMITH FEDERAL 1991\n1 0 JOHN\n1 1 SMITH\n1 16 1\n"
+                      "43 13 41234.56\n",
+                      "FED/SMITH.R91"),
+              0);
+  }
+
+  RunResult run(const std::string& script) {
+    RunOptions o;
+    o.drive_c = c_.root();
+    return run_script(script, o);
+  }
+
+  TempDrive c_;
+};
+
+TEST_F(PrimeFromFederal, PrimeKeysListTheFederalReturnsAndPrimeThePickedOne) {
+  const char* keys[] = {"<F3>", "<F5>P", "<F5><F3>"};
+  for (const char* k : keys) {
+    SCOPED_TRACE(k);
+    RunResult r = run(std::string("11") + k + "<dump><Down><Enter><dump><PgDn><dump>");
+    ASSERT_GE(r.dumps.size(), 3u) << r.errors;
+    const Screen& list = r.dump(1);
+    EXPECT_TRUE(list.contains("Prime from a Federal Tax Return")) << list.text();
+    EXPECT_TRUE(list.contains("ADAMS FEDERAL 1991")) << list.text();
+    EXPECT_TRUE(list.contains("SMITH FEDERAL 1991")) << list.text();
+    const Screen& page1 = r.dump(2);
+    EXPECT_TRUE(page1.contains("JOHN")) << page1.text();
+    EXPECT_TRUE(page1.contains("SMITH")) << page1.text();
+    EXPECT_TRUE(r.dump(3).contains("41234.56")) << r.dump(3).text();
+  }
+}
+
+TEST_F(PrimeFromFederal, LeavingAPrimedReturnAsksToSaveIt) {
+  RunResult r = run("11<F3><Enter><Esc><dump>");
+  ASSERT_GE(r.dumps.size(), 1u) << r.errors;
+  EXPECT_TRUE(r.dump(1).contains("OK to quit without saving tax return?")) << r.dump(1).text();
+}
+
+TEST_F(PrimeFromFederal, AltRInTheCommandMenuOpensTheReviewList) {
+  RunResult r = run("11<F5><Alt-R><dump>");
+  ASSERT_GE(r.dumps.size(), 1u) << r.errors;
+  EXPECT_TRUE(r.dump(1).contains("Review Forms")) << r.dump(1).text();
+}
+
+TEST(FederalFileWriter, RefusesABadListAndWritesNothing) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"1 87 12.345\n", "line 1: form 1 field 87 needs an amount"},
+      {"# a comment\n43 12 MAS\n", "line 2: form 43 field 12 needs a two-character state code"},
+      {"1 62 x\n", "line 1: form 1 field 62 needs a whole number"},
+      {"200 1 5\n", "line 1: expected description, block or a federal form number"},
+      {"block Q\n", "line 1: block needs S, I or B"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    TempDrive c;
+    EXPECT_EQ(fedfile(c, k.text, "OUT.R91"), 1);
+    EXPECT_NE(c.read("fed.err").find(k.error), std::string::npos) << c.read("fed.err");
+    EXPECT_FALSE(c.exists("OUT.R91"));
+  }
+}
+
+}  // namespace
+}  // namespace de91::test
