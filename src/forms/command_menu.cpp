@@ -1,5 +1,8 @@
 // The command menu of form editing (F5).
+#include "calculator/calculator.h"
+#include "federal/federal.h"
 #include "forms/forms.h"
+#include "print/print.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
@@ -28,7 +31,7 @@ void restore_rows() { restorescreen(kTop, kLeft, kBottom, kRight, window); }
 
 }  // namespace
 
-int choice_F5_menu(int type, int copy, int, int inst) {
+int choice_F5_menu(int type, int copy, int fld, int inst) {
   for (;;) {
     savescreen(kTop, kLeft, kBottom, kRight, window);
     menu_keys();
@@ -37,7 +40,9 @@ int choice_F5_menu(int type, int copy, int, int inst) {
     scr_attr = c_windowtext;
     scr_dsply(0, kMenuPage, 1);
     menufld = 0;
-    int k = menu_hdlr(kMenuPage);
+    // The menu's own key loop: the shared one would turn F3 into the review choice "9" and drop
+    // Alt-R.
+    int k = command_menu_hdlr(kMenuPage);
     switch (k) {
       case key::ESC:
       case 'Q':
@@ -59,6 +64,12 @@ int choice_F5_menu(int type, int copy, int, int inst) {
         restore_rows();
         sys_options();
         load_forms(type);
+        return 0;
+      case 'P':
+      case 'p':
+      case key::fkey(3):
+        prime_return();
+        saved = 0;
         return 0;
       case key::F1:
         help();
@@ -83,13 +94,15 @@ int choice_F5_menu(int type, int copy, int, int inst) {
         restore_rows();
         file_maint();
         return 0;
-      case '4': case key::fkey(7):
-      case '5': case '+':
-      case 'P': case 'p': case key::fkey(3):
-        // Printing, the calculator and priming are not part of this version yet.
-        beep();
+      case '5':
+      case '+':
         restore_rows();
-        break;
+        choice_calculator(type, fld);
+        return 0;
+      case '4':
+      case key::fkey(7):
+        choice_F7_print(type);
+        return 0;
       default:
         message(2);
         restore_rows();

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "calc/calc.h"
+#include "calculator/calculator.h"
+#include "federal/federal.h"
 #include "forms/forms.h"
+#include "print/print.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
@@ -208,6 +211,12 @@ int form_handler(int inst) {
         saved = choice_F2_save(inst);
         redraw = true;
         break;
+      case key::fkey(3):
+        prime_return();
+        saved = 0;
+        load_forms(t);
+        redraw = true;
+        break;
       case key::fkey(4):
         redraw = true;
         clear = false;
@@ -227,6 +236,10 @@ int form_handler(int inst) {
         redraw = true;
         break;
       }
+      case key::fkey(7):
+        choice_F7_print(t);
+        redraw = true;
+        break;
       case key::fkey(8):
         if (!recalc(inst, t, copy)) return 0;
         choice_F8_forms(t);
@@ -256,6 +269,10 @@ int form_handler(int inst) {
         break;
       case key::ALT_F:
         file_maint();
+        redraw = true;
+        break;
+      case '+':
+        choice_calculator(t, cur);
         redraw = true;
         break;
       default:

@@ -4,6 +4,7 @@
 
 #include "forms/forms.h"
 #include "screen/screen.h"
+#include "screen/system_screen.h"
 #include "shell/shell.h"
 
 namespace de91 {
@@ -23,18 +24,13 @@ constexpr int32_t xMA1::* kForm1NRFigures[kFigures] = {
     &xMA1::line38, &xMA1::line39, &xMA1::line41, &xMA1::line49,  &xMA1::line54,
     &xMA1::refund, &xMA1::owe,    &xMA1::balancedue};
 
-void use_system_screens(const char* name) {
-  std::snprintf(screen, sizeof screen, "%s", name);
-  form[0].inuse = 0;
-  load_forms(0);
-}
 
 }  // namespace
 
 void tax_summary() {
   clear_key();
   ftbl[10] = 4;
-  use_system_screens(optscr);
+  use_system_screen(optscr);
   const table4& sys = form[0];
   const auto& figures = form[2].inuse > 0 ? kForm1NRFigures : kForm1Figures;
   void* before[kFigures] = {};
@@ -53,7 +49,7 @@ void tax_summary() {
   read_key();
   // The loader keeps bindings, and the main screens' fields at these places are no figures.
   for (int i = 0; i < bound; ++i) duser[sys.dpg[kSummaryPage] + i].uval = before[i];
-  use_system_screens(menuscr);
+  use_system_screen(menuscr);
 }
 
 }  // namespace de91

@@ -68,8 +68,9 @@ void put_utf8(std::string& out, char32_t u) {
   }
 }
 
-// Decodes the character at text[i] and moves i past it; a malformed sequence gives -1 and moves
-// past its lead byte and the continuation bytes that belong to it.
+
+}  // namespace
+
 long decode_utf8(std::string_view text, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
   uint8_t lead = byte(i++);
@@ -93,8 +94,6 @@ long decode_utf8(std::string_view text, size_t& i) {
   if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return -1;
   return static_cast<long>(u);
 }
-
-}  // namespace
 
 char32_t cp437_to_unicode(uint8_t c) { return kCp437[c]; }
 

@@ -17,9 +17,7 @@ constexpr int kReturnLabel = 4, kHelpLabel = 1;
 constexpr int kInvalidValue = 2, kHpCodes = 18;
 constexpr int kSetupShown = 20;  // characters of the set-up string the definition screen shows
 
-// Names shown for pr_type1 "1" ... "6" and pr_connect1 "1" ... "4".
-constexpr const char* kPrinterNames[] = {"Epson 9-pin", "Epson 24-pin", "IBM 9-pin",
-                                         "IBM 24-pin",  "HP Laserjet",  "HP Deskjet"};
+// Names shown for pr_connect1 "1" ... "4".
 constexpr const char* kPortNames[] = {"LPT1", "LPT2", "LPT3", "LPT4"};
 
 int16_t* const kGrid[5] = {printer_codea, printer_codeb, printer_codec, printer_coded,
@@ -30,10 +28,7 @@ char shown_printer[13], shown_status[14], shown_port[5], shown_setup[kSetupShown
 
 int remembered_choice = 0;
 
-const char* printer_name() {
-  int i = pr_type1 - '1';
-  return i >= 0 && i < 6 ? kPrinterNames[i] : "";
-}
+const char* printer_name() { return printer_kind_name(pr_type1); }
 
 const char* port_name() {
   int i = pr_connect1 - '1';
@@ -46,12 +41,6 @@ void fill(char* buf, size_t width, const char* text) {
   buf[width] = '\0';
 }
 
-void use_printing_screens() {
-  if (system_screen_is(printscr) && form[0].inuse) return;
-  std::snprintf(screen, sizeof screen, "%s", printscr);
-  form[0].inuse = 0;
-  load_forms(0);
-}
 
 // The page's n-th field, or null when the page has fewer.
 table1a* page_field(int page, int n) {
@@ -182,7 +171,7 @@ void set_printer_string() {
 }
 
 char define_printer() {
-  use_printing_screens();
+  keep_system_screen(printscr);
   clear_key();
   ftbl[1] = kHelpLabel;
   ftbl[10] = kReturnLabel;

@@ -23,12 +23,26 @@ char format_requested = '1';
 char format_tolookfor = '1';
 FILE* formfile = nullptr;
 FILE* printer = nullptr;
+bool print_file_failed = false;
 
 namespace {
 
 // The port stream stays open from the first byte sent until printer_port_close.
 FILE* port_stream = nullptr;
 int port_open = 0;
+// Set when the user gave up on a port that failed: the rest of the run's bytes go nowhere.
+bool port_given_up = false;
+
+constexpr int kPrinterNotReady = 14;
+
+// A port that stopped taking bytes: the user corrects it and goes on, or gives up with Esc.
+void port_failed() {
+  platform::printer_close(port_open, port_stream);
+  port_stream = nullptr;
+  message(kPrinterNotReady);
+  wait_for_keyboardhit();
+  if (read_key() == key::ESC) port_given_up = true;
+}
 
 // Escape, then "&a+60V": down 60 decipoints, the HP line end in a graphic section.
 constexpr unsigned char kHpLineDown[] = {27, 38, 97, 43, 54, 48, 86};
@@ -37,32 +51,53 @@ bool direct_mode() { return format_tolookfor == '4'; }
 
 }  // namespace
 
+void print_report(const char* text) {
+  constexpr int kStatusRow = 24;
+  scr_attr = c_clear;
+  scr_scrup(0, kStatusRow, 1, kStatusRow, 53);
+  scr_attr = c_message;
+  scr_puts(kStatusRow, 3, text);
+  beep();
+  errflag = 1;
+  // The screen that follows would clear the line at once, so it waits for a key.
+  wait_for_keyboardhit();
+  read_key();
+}
+
 bool hp_printer() { return pr_type1 == '5' || pr_type1 == '6'; }
 
 void write_out(int byte) {
   const int c = byte & 0xFF;
   if (pr_opt10 == 'Y') {
-    if (printer) std::fputc(c, printer);
+    if (!printer || print_file_failed) return;
+    if (std::fputc(c, printer) == EOF || std::ferror(printer)) {
+      // A full disk: said once, and the rest of the run's bytes are dropped.
+      print_file_failed = true;
+      print_report("Can't write print file (disk full?). Press any key.");
+    }
     return;
   }
   const int port = pr_connect1 - '0';
   if (port_stream && port_open != port) printer_port_close();
+  if (port_given_up) return;
   if (!port_stream) {
     port_stream = platform::printer_open(port);
     port_open = port;
   }
-  if (port_stream) std::fputc(c, port_stream);
+  if (port_stream && (std::fputc(c, port_stream) == EOF || std::ferror(port_stream))) port_failed();
 }
 
 void printer_flush() {
   if (printer) std::fflush(printer);
-  if (port_stream) std::fflush(port_stream);
+  if (port_stream && std::fflush(port_stream) != 0) port_failed();
 }
 
 void printer_port_close() {
+  if (port_stream && std::fflush(port_stream) != 0) port_failed();
   if (port_stream) platform::printer_close(port_open, port_stream);
   port_stream = nullptr;
   port_open = 0;
+  port_given_up = false;
 }
 
 void newline() {

@@ -32,6 +32,8 @@ extern char prstring[42];  // the setup string as the printer gets it
 
 // The driver file of a printer kind "1" ... "6".
 const char* driver_file(char kind);
+// The name shown for a printer kind "1" ... "6" ("" for any other).
+const char* printer_kind_name(char kind);
 // Loads the driver of pr_type1 and applies the user's codes when they are in force; 1, or 0 when
 // the driver cannot be read (message 32 shown, the codes left as they were).
 int printer_defaults();
@@ -65,6 +67,10 @@ extern char format_tolookfor;  // the section mark played for it
 extern FILE* formfile;         // the open print format file
 // The print file while printing to a file (pr_opt10 "Y"); null when it is not open.
 extern FILE* printer;
+// Set when a write to the print file failed: the rest of that file's bytes are dropped.
+extern bool print_file_failed;
+// A message of the print run on the status line, with the bell, left there until a key is pressed.
+void print_report(const char* text);
 
 // Code slots by letter.
 inline constexpr int kCodeA = 0, kCodeB = 1, kCodeC = 2, kCodeD = 3, kCodeE = 4, kCodeF = 5,
@@ -106,5 +112,46 @@ void printer_port_close();
 void spec_pval(const char* name);
 // The pause for paper before page `page` (a character) of form type `type`.
 void change_paper(int type, int page);
+
+// The print run.
+inline constexpr int kPrintMarks = 100;  // one mark per form instance
+inline constexpr int kJointNameChars = 52;
+// The order forms print in: 254 the attached statements, 255 the end; other entries above 200
+// are skipped.
+inline constexpr uint8_t kStatementsEntry = 254;
+inline constexpr uint8_t kPrintSeqEnd = 255;
+inline constexpr uint8_t print_seq[] = {1,  2,  3,  4,  5,  6,   7,  8,  9,  10, 11,
+                                        12, 13, 14, 15, 17, 254, 16, 18, 19, 255};
+extern char print_file[80];    // the print file's path, or "PRN" for the port
+extern char copy_wanted[kPrintMarks];   // '+': the instance prints in this run
+extern char copy_printed[kPrintMarks];  // 'Y': the instance printed in the current pass
+extern char wksheet;                    // 'X' main form, 'Y' LIST, 'N' any other
+extern char j_name[kJointNameChars + 1];
+extern int taba, tabb;  // the statement columns of descriptions and amounts
+// 1 while the output of a run is open.
+extern int output_open;
+
+// The main menu's printing of saved returns: 0 when the returns directory holds none, else 1.
+int print_return(char mode);
+// The form handler's printing of the return in memory; the screen of `type` is loaded again.
+void choice_F7_print(int type);
+// The print menu: 182 to print, 190 to leave without printing.
+int print_sel();
+void print_format();
+// 1 when printing may go on, 0 when the user gave up on a printer that is not ready.
+int printer_online();
+// Opens the print file or the printer port: 1, or 0 when the print file cannot be created.
+int ready_prt();
+// Prints the return in memory: 1, or 27 when the user stopped it or a print format is missing.
+int print_loop();
+// 1 when a form of `type` prints now, 0 when its group's shared format already printed.
+int doiprint(int type);
+void set_pvalues();
+void statements(int repeats);
+void build_statement(int instance);
+void write_stmt_data(int instance);
+void build_stmt_hdr();
+void stmt_headings();
+void stmt_separator();
 
 }  // namespace de91

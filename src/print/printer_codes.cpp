@@ -48,6 +48,13 @@ bool driver_line(FILE* f, char* line, size_t size) {
 
 }  // namespace
 
+const char* printer_kind_name(char kind) {
+  constexpr const char* kNames[] = {"Epson 9-pin", "Epson 24-pin", "IBM 9-pin",
+                                    "IBM 24-pin",  "HP Laserjet",  "HP Deskjet"};
+  int i = kind - '1';
+  return i >= 0 && i < 6 ? kNames[i] : "";
+}
+
 const char* driver_file(char kind) {
   switch (kind) {
     case '1':

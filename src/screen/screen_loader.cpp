@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
+#include "screen/system_screen.h"
 #include "screen/screen_format.h"
 #include "util/util.h"
 
@@ -29,33 +31,51 @@ Staged staged;
 // Label bytes each form's place holds, fixed when the place is first given.
 int label_place[kFormTypes];
 
-// Reads bytes up to the item end into dst (at most room bytes, plus a NUL); -1 when the record
-// ends first or the text does not fit.
-int read_text(FILE* f, char* dst, int room) {
-  int n = 0;
-  for (;;) {
-    int c = std::fgetc(f);
-    if (c == EOF) return -1;
-    if (c == scrfmt::kItemEnd) break;
-    if (n + 1 >= room) return -1;
-    dst[n++] = static_cast<char>(c);
+// A record's bytes, read from the file in one piece: no record of the limits below is longer.
+constexpr int kRecordBytes = 16384;
+static_assert(kRecordBytes > 2 * (scrfmt::kMaxPage + 2) + kMaxScreenItems * (3 + 6) +
+                                 std::max(kSystemPoolBytes, kFormPoolBytes) + kLabelPoolBytes + 1);
+
+class RecordBytes {
+ public:
+  // Reads up to kRecordBytes from where the file stands.
+  explicit RecordBytes(FILE* f) : end_(std::fread(buf_, 1, sizeof buf_, f)) {}
+  int next() { return at_ < end_ ? buf_[at_++] : EOF; }
+  void back() {
+    if (at_ > 0) --at_;
   }
-  dst[n] = '\0';
-  return n + 1;
-}
+  // Copies the bytes up to the item end into dst (at most room bytes, plus a NUL) and moves past
+  // the end; -1 when the record ends first or the text does not fit.
+  int text(char* dst, int room) {
+    const void* stop = std::memchr(buf_ + at_, scrfmt::kItemEnd, end_ - at_);
+    if (stop == nullptr) return -1;
+    size_t n = static_cast<size_t>(static_cast<const uint8_t*>(stop) - (buf_ + at_));
+    if (n > 0 && n >= static_cast<size_t>(room)) return -1;
+    std::memcpy(dst, buf_ + at_, n);
+    dst[n] = '\0';
+    at_ += n + 1;
+    return static_cast<int>(n) + 1;
+  }
+
+ private:
+  uint8_t buf_[kRecordBytes];
+  size_t end_;
+  size_t at_ = 0;
+};
 
 // Reads one record into `staged`; false when it is damaged or overflows a table.
-bool read_record(FILE* f, int pool_size) {
+bool read_record(FILE* file, int pool_size) {
+  RecordBytes f(file);
   Staged& s = staged;
   s.nfields = s.nitems = s.pool_used = s.label_used = 0;
   s.last_page = -1;
   std::memset(s.dpg, 0, sizeof s.dpg);
   std::memset(s.tpg, 0, sizeof s.tpg);
   for (;;) {
-    int c = std::fgetc(f);
+    int c = f.next();
     if (c == EOF || c == scrfmt::kRecordEnd) return s.last_page >= 0;
     if (c == scrfmt::kPageMark) {
-      int p = std::fgetc(f);
+      int p = f.next();
       if (p == EOF || p > scrfmt::kMaxPage) return false;
       if (s.last_page < 0 ? p > 1 : p != s.last_page + 1) return false;
       s.dpg[p] = s.dpg[p + 1] = static_cast<uint8_t>(s.nfields);
@@ -64,14 +84,14 @@ bool read_record(FILE* f, int pool_size) {
       continue;
     }
     if (s.last_page < 0) return false;
-    int row = c, col = std::fgetc(f), type = std::fgetc(f);
+    int row = c, col = f.next(), type = f.next();
     if (col == EOF || type == EOF) return false;
     if (row < 1 || row > platform::kRows || col < 1 || col > platform::kCols) return false;
     int kind = type & 0x0F, high = type >> 4;
     int p = s.last_page;
     if (kind == scrfmt::kKindText || kind == scrfmt::kKindChoice) {
       if (s.nitems >= kMaxScreenItems) return false;
-      int n = read_text(f, s.pool + s.pool_used, pool_size - s.pool_used);
+      int n = f.text(s.pool + s.pool_used, pool_size - s.pool_used);
       if (n < 0) return false;
       textitem& t = s.items[s.nitems];
       int cls = (high >= 1 && high <= 3) ? high : 0;
@@ -84,7 +104,7 @@ bool read_record(FILE* f, int pool_size) {
       continue;
     }
     if (s.nfields >= kMaxScreenItems) return false;
-    int len = std::fgetc(f);
+    int len = f.next();
     if (len == EOF) return false;
     table1a& d = s.fields[s.nfields];
     d.drow = static_cast<uint8_t>(row);
@@ -94,16 +114,16 @@ bool read_record(FILE* f, int pool_size) {
                                    (len & 0x80 ? kProtected : 0));
     d.supform = 0;
     s.label_at[s.nfields] = -1;
-    int b = std::fgetc(f);
+    int b = f.next();
     if (b == EOF) return false;
     if (b != scrfmt::kItemEnd) {
       if (b >= kFormTypes) return false;
       d.supform = static_cast<uint8_t>(b);
-      int first = std::fgetc(f);
+      int first = f.next();
       if (first == EOF) return false;
       if (first != scrfmt::kItemEnd) {
-        if (std::ungetc(first, f) == EOF) return false;
-        int n = read_text(f, s.labels + s.label_used, kLabelPoolBytes - s.label_used);
+        f.back();
+        int n = f.text(s.labels + s.label_used, kLabelPoolBytes - s.label_used);
         if (n < 0) return false;
         s.label_at[s.nfields] = s.label_used;
         s.label_used += n;
@@ -179,6 +199,12 @@ int load_screen(int type, const char* path) {
   }
   clear_status_line();
   return 1;
+}
+
+int use_system_screen(const char* name) {
+  std::snprintf(screen, sizeof screen, "%s", name);
+  form[0].inuse = 0;
+  return load_forms(0);
 }
 
 int load_forms(int type) {

@@ -1,6 +1,7 @@
 #include "federal/federal.h"
 #include "forms/forms.h"
 #include "platform/platform.h"
+#include "print/print.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
@@ -45,6 +46,7 @@ void main_menu(int choice) {
       set_addr(0);
       scr_dsply(0, 1, 1);
       scr_dsply(0, 2, 1);
+      recovery_notice();
     }
     redraw = true;
     int k;
@@ -60,6 +62,11 @@ void main_menu(int choice) {
       case '1':
         work_on_return();
         break;
+      case '2': {
+        int r = print_return('P');
+        redraw = r == 1 || r == 27;
+        break;
+      }
       case '4':
         sys_options();
         break;
@@ -103,7 +110,10 @@ void work_on_return() {
       if (!opentempfl('2')) continue;
       zap_values();
       int r = change_return();
-      if (r == 1) form_handler(0);
+      if (r == 1) {
+        note_recalled();
+        form_handler(0);
+      }
       if (r != 0) return;
       continue;
     }

@@ -5,6 +5,7 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
+#include "screen/system_screen.h"
 #include "shell/shell.h"
 #include "util/util.h"
 
@@ -12,7 +13,7 @@ namespace de91 {
 
 namespace {
 
-constexpr int kMenuPage = 2, kDrivePage = 3, kColourPage = 4, kPreparerPage = 5;
+constexpr int kMenuPage = 2, kDrivePage = 3, kColourPage = 4, kPreparerPage = 5, kFedPage = 7;
 constexpr int kSaveTop = 4, kSaveLeft = 7, kSaveBottom = 22, kSaveRight = 74;
 constexpr int32_t kLargeDisk = 2000000;
 
@@ -23,11 +24,6 @@ struct Binding {
   size_t size;  // bytes the value holds, its terminator included for texts
 };
 
-void use_screen_file(const char* name) {
-  std::snprintf(screen, sizeof screen, "%s", name);
-  form[0].inuse = 0;
-  load_forms(0);
-}
 
 // Binds the page's fields in order; a field wider than its setting stays unbound, so an entry can
 // never write past the setting.
@@ -108,12 +104,7 @@ void move_tempfile() {
 }
 
 void drive_settings() {
-  const Binding fields[] = {
-      {d_returns, sizeof d_returns}, {d_federal, sizeof d_federal}, {d_work, sizeof d_work},
-      {&whole_dol, 1},               {&auto_skip, 1},               {&display_desc, 1},
-      {&sort_yn, 1},
-  };
-  bind_page(kDrivePage, fields, 7);
+  bind_settings();
   char before[sizeof d_work];
   std::memcpy(before, d_work, sizeof before);
   run_setting_screen(kDrivePage);
@@ -144,29 +135,45 @@ void drive_settings() {
 }
 
 void screen_colors() {
-  const Binding fields[] = {
-      {str_bkgd, 3},      {str_normtext, 3},   {str_hightext, 3},   {str_data, 3},
-      {str_message, 3},   {str_status, 3},     {str_windowbord, 3}, {str_windowbkgd, 3},
-      {str_windowtext, 3}, {str_windowdata, 3},
-  };
-  bind_page(kColourPage, fields, 10);
+  bind_settings();
   run_setting_screen(kColourPage);
   compute_colours();
 }
 
 void preparer_info() {
-  const Binding fields[] = {
+  bind_settings();
+  run_setting_screen(kPreparerPage);
+}
+
+void bind_settings() {
+  const table4& f = form[0];
+  for (int i = 0; i <= f.dsize && i < kMaxScreenItems; ++i) duser[i].uval = nullptr;
+  const Binding drive[] = {
+      {d_returns, sizeof d_returns}, {d_federal, sizeof d_federal}, {d_work, sizeof d_work},
+      {&whole_dol, 1},               {&auto_skip, 1},               {&display_desc, 1},
+      {&sort_yn, 1},
+  };
+  const Binding colours[] = {
+      {str_bkgd, 3},      {str_normtext, 3},   {str_hightext, 3},   {str_data, 3},
+      {str_message, 3},   {str_status, 3},     {str_windowbord, 3}, {str_windowbkgd, 3},
+      {str_windowtext, 3}, {str_windowdata, 3},
+  };
+  const Binding preparer[] = {
       {&self_empl, 1},              {prep_name, sizeof prep_name}, {prep_firm, sizeof prep_firm},
       {prep_addr, sizeof prep_addr}, {prep_city, sizeof prep_city}, {prep_st, sizeof prep_st},
       {prep_zip, sizeof prep_zip},   {prep_eid, sizeof prep_eid},   {prep_ssn, sizeof prep_ssn},
       {prep_phone, sizeof prep_phone}, {prep_efid, sizeof prep_efid},
   };
-  bind_page(kPreparerPage, fields, 11);
-  run_setting_screen(kPreparerPage);
+  const Binding federal[] = {{fed_path, sizeof fed_path}};
+  bind_page(kDrivePage, drive, 7);
+  bind_page(kColourPage, colours, 10);
+  bind_page(kPreparerPage, preparer, 11);
+  bind_page(kFedPage, federal, 1);
 }
 
 void sys_options() {
-  use_screen_file(optscr);
+  use_system_screen(optscr);
+  bind_settings();
   for (;;) {
     clear_key();
     ftbl[1] = 1;
@@ -200,7 +207,7 @@ void sys_options() {
       case 'q':
       case key::F10:
         remembered_choice = 0;
-        use_screen_file(menuscr);
+        use_system_screen(menuscr);
         return;
       default:
         if (help_key(k)) break;

@@ -13,31 +13,6 @@ namespace {
 constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
 constexpr int64_t kLeast = std::numeric_limits<int32_t>::min();
 
-// Decodes the UTF-8 character at text[i] and moves past it; -1 for a malformed sequence.
-long next_char(std::string_view text, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  uint8_t lead = byte(i++);
-  if (lead < 0x80) return lead;
-  size_t more;
-  char32_t u;
-  char32_t least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1, u = lead & 0x1Fu, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2, u = lead & 0x0Fu, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3, u = lead & 0x07u, least = 0x10000;
-  } else {
-    return -1;
-  }
-  for (; more > 0; --more, ++i) {
-    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return -1;
-    u = (u << 6) | (byte(i) & 0x3Fu);
-  }
-  if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return -1;
-  return static_cast<long>(u);
-}
-
 // The CP437 code of a character, the glyphs of the codes below 32 included; -1 when none.
 int cp437_code(char32_t u) {
   if (u < 0x20) return -1;
@@ -77,7 +52,7 @@ bool whole_number(const json& value, int64_t least, int64_t most, int64_t& out) 
 bool utf8_to_cp437_exact(std::string_view text, std::string& out, std::string& error) {
   out.clear();
   for (size_t i = 0; i < text.size();) {
-    long u = next_char(text, i);
+    long u = platform::decode_utf8(text, i);
     if (u < 0) {
       error = "is not UTF-8";
       return false;
@@ -105,10 +80,19 @@ std::string amount_text(int32_t hundredths) {
   int64_t v = hundredths;
   bool negative = v < 0;
   if (negative) v = -v;
+  // Written from the right: two decimals, the point, then at least one whole digit.
   char buf[24];
-  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", negative ? "-" : "",
-                static_cast<long long>(v / 100), static_cast<long long>(v % 100));
-  return buf;
+  char* p = buf + sizeof buf;
+  *--p = static_cast<char>('0' + v % 10);
+  *--p = static_cast<char>('0' + v / 10 % 10);
+  *--p = '.';
+  v /= 100;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  if (negative) *--p = '-';
+  return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
 bool parse_amount(std::string_view text, int32_t& hundredths) {

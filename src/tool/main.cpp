@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tool/fedfile_command.h"
+#include "tool/print_command.h"
 #include "tool/return_json.h"
 #include "tool/tool_session.h"
 
@@ -24,12 +25,21 @@ constexpr const char* kUsage =
     "  export RETURN.MA1                 the saved return as JSON on standard output\n"
     "  import RETURN.json OUT.MA1        write a saved return, as the program's save would\n"
     "  calc   RETURN.MA1|RETURN.json     recompute and print the JSON with the results\n"
-    "  print, fedfile                    not available in this version\n"
+    "  fedfile TEXT OUT.R91              write a federal return file from a list of values\n"
+    "                                    (de91-tool fedfile --help describes the list)\n"
+    "  print  RETURN.MA1 --out FILE      print every form of the return into FILE, as the\n"
+    "                                    program prints into a print file\n"
     "Options:\n"
     "  --data DIR        the forms list and form screens (MAFORMS.S91, DE91.S91) from DIR\n"
     "  --passes N        calc: exactly N recalculation passes (default: until nothing changes,\n"
     "                    at most 10)\n"
     "  --whole-dollars   calc: whole-dollar rounding (else the JSON key \"whole_dol\")\n"
+    "  --mode 1|2|3|4    print: Form 1 and Form 1-NR as draft, data only, laser, graphic (1)\n"
+    "  --other 1|2|3     print: the other forms as substitute, data only, laser (1)\n"
+    "  --printer 1..6    print: Epson 9-pin, Epson 24-pin, IBM 9-pin, IBM 24-pin, HP LaserJet,\n"
+    "                    HP DeskJet (1)\n"
+    "  --copies N        print: N copies, 1 to 9 (1)\n"
+    "  --collate Y|N     print: Y the copies of each form together, N the whole set repeated (Y)\n"
     "  --help, --version\n";
 
 constexpr int kDefaultPasses = 10;
@@ -41,7 +51,38 @@ struct Options {
   std::string data_dir;
   int passes = 0;  // 0: until nothing changes
   bool whole_dollars = false;
+  std::string out;
+  bool print_options = false;
+  de91::tool::PrintSettings print;
 };
+
+// A print setting: one character of `allowed`.
+bool print_choice(const std::string& name, const std::string& v, const char* allowed, char& dst,
+                  std::string& error) {
+  if (v.size() != 1 || std::strchr(allowed, v[0]) == nullptr) {
+    error = name + " needs one of " + allowed;
+    return false;
+  }
+  dst = v[0];
+  return true;
+}
+
+bool print_option(const std::string& a, const std::string& v, Options& o, std::string& error) {
+  o.print_options = true;
+  if (a == "--out") {
+    o.out = v;
+    if (v.empty()) error = "--out needs a file";
+    return !v.empty();
+  }
+  if (a == "--mode") return print_choice(a, v, "1234", o.print.mode, error);
+  if (a == "--other") return print_choice(a, v, "123", o.print.other, error);
+  if (a == "--printer") return print_choice(a, v, "123456", o.print.printer, error);
+  if (a == "--collate") return print_choice(a, v, "YN", o.print.collate, error);
+  char n = 0;
+  if (!print_choice(a, v, "123456789", n, error)) return false;
+  o.print.copies = n - '0';
+  return true;
+}
 
 int fail(const std::string& text) {
   std::fprintf(stderr, "de91-tool: %s\n", text.c_str());
@@ -57,7 +98,14 @@ int usage_error(const std::string& text) {
 bool parse_args(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--data" || a == "--passes") {
+    if (a == "--out" || a == "--mode" || a == "--other" || a == "--printer" ||
+        a == "--copies" || a == "--collate") {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      if (!print_option(a, argv[++i], o, error)) return false;
+    } else if (a == "--data" || a == "--passes") {
       if (i + 1 >= argc) {
         error = a + " needs a value";
         return false;
@@ -111,12 +159,6 @@ bool read_json(const std::string& path, json& doc, std::string& error) {
   return true;
 }
 
-void print_json(const json& doc) {
-  std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
-
 // Reads a return (a saved return, or JSON by its ".json" name) into memory.
 bool load_return(de91::tool::ToolSession& session, const std::string& path, bool& whole,
                  std::string& error) {
@@ -136,6 +178,9 @@ int run(const Options& o) {
     return usage_error(o.command + " takes " + (wanted == 2 ? "two files" : "one file"));
   if (o.command != "calc" && (o.passes != 0 || o.whole_dollars))
     return usage_error("--passes and --whole-dollars belong to calc");
+  if (o.command != "print" && o.print_options)
+    return usage_error("--out, --mode, --other, --printer, --copies and --collate belong to print");
+  if (o.command == "print" && o.out.empty()) return usage_error("print needs --out FILE");
   // The files de91 installs into its program directory, else the ones installed there.
   std::string data_dir = o.data_dir;
   if (data_dir.empty() && !de91::tool::holds_data_files(DE91_DATA_DIR))
@@ -152,26 +197,33 @@ int run(const Options& o) {
     if (!session.write_return(o.files[1], error)) return fail(o.files[1] + ": " + error);
     return 0;
   }
+  if (o.command == "print") {
+    if (is_json_path(in)) return fail(in + ": print reads a saved return (RETURN.MA1)");
+    if (!session.read_return(in, error)) return fail(in + ": " + error);
+    if (!de91::tool::print_to_file(data_dir, o.out, o.print, error)) return fail(in + ": " + error);
+    return 0;
+  }
   if (!load_return(session, in, whole, error)) return fail(in + ": " + error);
   de91::whole_dol = whole ? 'Y' : 'N';
-  json doc;
+  de91::tool::JsonTail tail;
   if (o.command == "calc") {
     bool exact = o.passes != 0;
-    int passes = de91::tool::recalculate(exact ? o.passes : kDefaultPasses, exact, error);
-    if (passes < 0 || !de91::tool::return_to_json(doc, error)) return fail(in + ": " + error);
-    if (whole) doc["whole_dol"] = "Y";
-    doc["results"] = de91::tool::results_json();
-    doc["passes"] = passes;
-  } else if (!de91::tool::return_to_json(doc, error)) {
-    return fail(in + ": " + error);
+    tail.passes = de91::tool::recalculate(exact ? o.passes : kDefaultPasses, exact, error);
+    if (tail.passes < 0) return fail(in + ": " + error);
+    tail.whole_dol = whole;
+    tail.results = true;
   }
-  print_json(doc);
+  std::string text;
+  if (!de91::tool::write_return_json(text, tail, error)) return fail(in + ": " + error);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  de91::platform::ignore_file_size_limit();
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -180,13 +232,14 @@ int main(int argc, char** argv) {
     std::printf("de91-tool %s\n", DE91_VERSION);
     return 0;
   }
-  if (argc > 1 && (std::strcmp(argv[1], "print") == 0 || std::strcmp(argv[1], "fedfile") == 0))
-    return fail(std::string(argv[1]) + " is not available in this version");
+  if (argc > 1 && std::strcmp(argv[1], "fedfile") == 0)
+    return de91::tool::fedfile_command(argc - 2, argv + 2);
   Options o;
   std::string error;
   if (!parse_args(argc, argv, o, error)) return usage_error(error);
   if (o.command.empty()) return usage_error("no command given");
-  if (o.command != "export" && o.command != "import" && o.command != "calc")
+  if (o.command != "export" && o.command != "import" && o.command != "calc" &&
+      o.command != "print")
     return usage_error("unknown command " + o.command);
   return run(o);
 }

@@ -1,11 +1,15 @@
 #include "tool/return_json.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "forms/forms.h"
+#include "platform/platform.h"
 #include "shell/shell.h"
 #include "util/util.h"
 
@@ -373,6 +377,365 @@ bool return_to_json(json& out, std::string& error) {
     forms.push_back(rec);
   }
   out["forms"] = forms;
+  return true;
+}
+
+namespace {
+
+constexpr size_t kPackingRoom = 16 * 1024;  // a typical return packs into less
+
+// Writes v in decimal at the end of buf (24 bytes); the number of characters.
+size_t number_text(char (&buf)[24], long long v) {
+  char* p = buf + sizeof buf;
+  auto u = static_cast<unsigned long long>(v);
+  if (v < 0) u = 0ULL - u;
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u > 0);
+  if (v < 0) *--p = '-';
+  return static_cast<size_t>(buf + sizeof buf - p);
+}
+
+void append_number(std::string& out, long long v) {
+  char buf[24];
+  size_t n = number_text(buf, v);
+  out.append(buf + sizeof buf - n, n);
+}
+
+// The length of a stored text up to its terminator, at most width, without trailing blanks.
+size_t trimmed_length(const char* text, size_t width) {
+  const void* end = std::memchr(text, '\0', width);
+  size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : width;
+  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (n >= sizeof kBlanks && std::memcmp(text + n - sizeof kBlanks, kBlanks, sizeof kBlanks) == 0)
+    n -= sizeof kBlanks;
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
+}
+
+// JSON text as the library dumps it with an indent of two spaces, written straight from the
+// values, without a document in between; finish() appends it to `out`.
+class JsonText {
+ public:
+  explicit JsonText(std::string& out) : out_(out) {}
+
+  void begin(char bracket) {
+    put(bracket);
+    if (depth_ < kDeepest) filled_[depth_] = false;
+    ++depth_;
+  }
+  void end(char bracket) {
+    --depth_;
+    if (depth_ >= 0 && depth_ < kDeepest && filled_[depth_]) {
+      size_t blanks = static_cast<size_t>(depth_) * 2;
+      put(kLead + 1, 1 + blanks);
+    }
+    put(bracket);
+  }
+  // Starts the next element of the array or member of the object being written.
+  void next() {
+    bool filled = depth_ > 0 && depth_ <= kDeepest && filled_[depth_ - 1];
+    if (depth_ > 0 && depth_ <= kDeepest) filled_[depth_ - 1] = true;
+    size_t blanks = static_cast<size_t>(depth_ < kDeepest ? depth_ : kDeepest) * 2;
+    put(kLead + (filled ? 0 : 1), (filled ? 2 : 1) + blanks);
+  }
+  // A key of letters, digits and brackets, which needs no escapes.
+  void key(std::string_view k) {
+    next();
+    room(k.size() + 4);
+    char* p = buf_.get() + at_;
+    *p++ = '"';
+    std::memcpy(p, k.data(), k.size());
+    p += k.size();
+    std::memcpy(p, "\": ", 3);
+    at_ += k.size() + 4;
+  }
+  // A text known to need no escapes: a form code, an amount.
+  void plain(std::string_view s) {
+    room(s.size() + 2);
+    char* p = buf_.get() + at_;
+    *p = '"';
+    std::memcpy(p + 1, s.data(), s.size());
+    p[1 + s.size()] = '"';
+    at_ += s.size() + 2;
+  }
+  void text(std::string_view s) {
+    // An escape takes at most six bytes for one.
+    room(s.size() * 6 + 2);
+    char* p = buf_.get() + at_;
+    *p++ = '"';
+    for (char ch : s) {
+      auto c = static_cast<unsigned char>(ch);
+      if (c >= 0x20 && c != '"' && c != '\\') {
+        *p++ = ch;
+        continue;
+      }
+      *p++ = '\\';
+      switch (c) {
+        case '"': *p++ = '"'; break;
+        case '\\': *p++ = '\\'; break;
+        case '\b': *p++ = 'b'; break;
+        case '\f': *p++ = 'f'; break;
+        case '\n': *p++ = 'n'; break;
+        case '\r': *p++ = 'r'; break;
+        case '\t': *p++ = 't'; break;
+        default: {
+          constexpr char kHex[] = "0123456789abcdef";
+          std::memcpy(p, "u00", 3);
+          p[3] = kHex[c >> 4];
+          p[4] = kHex[c & 15];
+          p += 5;
+        }
+      }
+    }
+    *p++ = '"';
+    at_ = static_cast<size_t>(p - buf_.get());
+  }
+  void number(long long v) {
+    char buf[24];
+    size_t n = number_text(buf, v);
+    put(buf + sizeof buf - n, n);
+  }
+  void finish() { out_.append(buf_.get(), at_); }
+
+ private:
+  static constexpr int kDeepest = 8;
+  static constexpr const char* kLead = ",\n                ";  // and 2 * kDeepest blanks
+  static constexpr size_t kFirstRoom = 32 * 1024;  // a typical return's text fits
+  void room(size_t n) {
+    if (at_ + n <= size_) return;
+    size_t size = std::max({size_ * 2, at_ + n, kFirstRoom});
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (at_ > 0) std::memcpy(bigger.get(), buf_.get(), at_);
+    buf_ = std::move(bigger);
+    size_ = size;
+  }
+  void put(char c) {
+    room(1);
+    buf_[at_++] = c;
+  }
+  void put(const char* p, size_t n) {
+    room(n);
+    std::memcpy(buf_.get() + at_, p, n);
+    at_ += n;
+  }
+  std::string& out_;
+  std::unique_ptr<char[]> buf_;
+  size_t size_ = 0;
+  size_t at_ = 0;
+  int depth_ = 0;
+  bool filled_[kDeepest] = {};
+};
+
+// For each field of type t's binding, whether an earlier field is stored in the same place.
+const std::vector<char>& repeat_flags(int t) {
+  static std::vector<char> flags[kFormTypes];
+  static bool done[kFormTypes] = {};
+  std::vector<char>& f = flags[t];
+  if (done[t]) return f;
+  BindingList b = binding_of(t);
+  size_t most = 0;
+  for (int k = 0; k < b.count; ++k) most = std::max<size_t>(most, b.fields[k].offset);
+  std::vector<char> seen(most + 1, 0);
+  f.assign(static_cast<size_t>(b.count), 0);
+  for (int k = 0; k < b.count; ++k) {
+    f[k] = seen[b.fields[k].offset];
+    seen[b.fields[k].offset] = 1;
+  }
+  done[t] = true;
+  return f;
+}
+
+void append_field_name(std::string& out, int t, int k) {
+  BindingList b = binding_of(t);
+  if (k < 0 || k >= b.count || b.fields[k].name == nullptr) return;
+  out += b.fields[k].name;
+  if (b.fields[k].index < 0) return;
+  out += '[';
+  append_number(out, b.fields[k].index);
+  out += ']';
+}
+
+void write_field_value(JsonText& j, const table1a& d) {
+  switch (decode_type(d.dcode)) {
+    case 'A':
+      j.text(platform::cp437_to_utf8(std::string_view(d.sval(), trimmed_length(d.sval(), d.len))));
+      break;
+    case 'B':
+    case 'Y': j.text(platform::cp437_to_utf8(std::string_view(d.sval(), 1))); break;
+    case 'I': j.number(*d.ival()); break;
+    case 'N': j.number(*d.dval()); break;
+    default: j.plain(amount_text(*d.dval()));
+  }
+}
+
+// The names of the marked fields of the current instance of type t, each once, in field order.
+std::vector<std::string> override_names(int t) {
+  std::vector<std::string> names;
+  if (actp == nullptr) return names;
+  int total = field_total(t);
+  for (int k = 0; k < total; ++k) {
+    if (dsupp[k].uval == nullptr || (actp[k] & kOverride) == 0) continue;
+    std::string n = field_name(t, k);
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(std::move(n));
+  }
+  return names;
+}
+
+void put_word(std::string& out, int32_t v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// A stored text without its terminator: every other byte has a character of its own, so two
+// compare as their UTF-8 forms do.
+void put_text(std::string& out, const char* text, size_t n) {
+  put_word(out, static_cast<int32_t>(n));
+  out.append(text, n);
+}
+
+// A one-character field, whose NUL shows as the blank does.
+void put_char(std::string& out, char c) { out += c == '\0' ? ' ' : c; }
+
+void put_name(std::string& out, const std::string& name) {
+  put_word(out, static_cast<int32_t>(name.size()));
+  out += name;
+}
+
+}  // namespace
+
+bool write_return_json(std::string& out, const JsonTail& tail, std::string& error) {
+  JsonText j(out);
+  j.begin('{');
+  j.key("description");
+  j.text(stored_text_utf8(cdesc, kDescChars));
+  j.key("forms");
+  j.begin('[');
+  std::string name;
+  for (int i = 0; i <= ctr5 && i < kMaxInstances; ++i) {
+    const table5 a = actforms[i];
+    int t = a.aform;
+    if (!valid_type(t)) continue;
+    if (!make_current(t, i)) {
+      error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
+      return false;
+    }
+    j.next();
+    j.begin('{');
+    j.key("form");
+    j.plain(form_code[t]);
+    j.key("copy");
+    j.number(a.copy);
+    if (i > 0 && valid_type(a.supf)) {
+      j.key("parent");
+      j.begin('{');
+      j.key("form");
+      j.plain(form_code[a.supf]);
+      j.key("copy");
+      j.number(a.supc);
+      j.key("line");
+      j.text(field_name(a.supf, a.supl));
+      if (a.supl2 != a.supl) {
+        j.key("line2");
+        j.text(field_name(a.supf, a.supl2));
+      }
+      j.end('}');
+    }
+    j.key("fields");
+    j.begin('{');
+    const std::vector<char>& repeats = repeat_flags(t);
+    bool marked = false;
+    int total = field_total(t);
+    for (int k = 0; k < total; ++k) {
+      const table1a& d = dsupp[k];
+      if (d.uval == nullptr) continue;
+      marked = marked || (actp != nullptr && (actp[k] & kOverride) != 0);
+      if (repeats[k]) continue;
+      name.clear();
+      append_field_name(name, t, k);
+      j.key(name);
+      write_field_value(j, d);
+    }
+    j.end('}');
+    std::vector<std::string> overrides = marked ? override_names(t) : std::vector<std::string>();
+    if (!overrides.empty()) {
+      j.key("overrides");
+      j.begin('[');
+      for (const std::string& n : overrides) {
+        j.next();
+        j.text(n);
+      }
+      j.end(']');
+    }
+    j.end('}');
+  }
+  j.end(']');
+  if (tail.whole_dol) {
+    j.key("whole_dol");
+    j.text("Y");
+  }
+  if (tail.results) {
+    j.key("results");
+    j.begin('{');
+    for (const ResultField& f : kResults) {
+      j.key(f.name);
+      j.plain(amount_text(fMA1.*f.value));
+    }
+    j.end('}');
+  }
+  if (tail.passes >= 0) {
+    j.key("passes");
+    j.number(tail.passes);
+  }
+  j.end('}');
+  j.finish();
+  return true;
+}
+
+bool return_values(std::string& out, std::string& error) {
+  out.clear();
+  out.reserve(kPackingRoom);
+  put_text(out, cdesc, trimmed_length(cdesc, kDescChars));
+  for (const ResultField& f : kResults) put_word(out, fMA1.*f.value);
+  for (int i = 0; i <= ctr5 && i < kMaxInstances; ++i) {
+    const table5 a = actforms[i];
+    int t = a.aform;
+    if (!valid_type(t)) continue;
+    if (!make_current(t, i)) {
+      error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
+      return false;
+    }
+    put_word(out, t);
+    put_word(out, a.copy);
+    if (i > 0 && valid_type(a.supf)) {
+      put_word(out, a.supf);
+      put_word(out, a.supc);
+      put_name(out, field_name(a.supf, a.supl));
+      put_name(out, a.supl2 != a.supl ? field_name(a.supf, a.supl2) : std::string("-"));
+    } else {
+      put_word(out, 0);
+    }
+    const std::vector<char>& repeats = repeat_flags(t);
+    bool marked = false;
+    int total = field_total(t);
+    // The fields of a type and their kinds follow from its screen, so the values alone suffice.
+    for (int k = 0; k < total; ++k) {
+      const table1a& d = dsupp[k];
+      if (d.uval == nullptr) continue;
+      marked = marked || (actp != nullptr && (actp[k] & kOverride) != 0);
+      if (repeats[k]) continue;
+      switch (decode_type(d.dcode)) {
+        case 'A': put_text(out, d.sval(), trimmed_length(d.sval(), d.len)); break;
+        case 'B':
+        case 'Y': put_char(out, *d.sval()); break;
+        case 'I': put_word(out, *d.ival()); break;
+        default: put_word(out, *d.dval());
+      }
+    }
+    if (marked)
+      for (const std::string& n : override_names(t)) put_name(out, n);
+    put_word(out, -1);
+  }
   return true;
 }
 

@@ -13,6 +13,20 @@ namespace de91::tool {
 // The description and every field of every instance, in instance order; false with the reason
 // when an instance's values cannot be brought into memory.
 bool return_to_json(json& out, std::string& error);
+// What follows "forms" in a written return: the whole-dollar setting when it is on, the summary
+// results, the passes run (none when negative).
+struct JsonTail {
+  bool whole_dol = false;
+  bool results = false;
+  int passes = -1;
+};
+// Appends the return in memory to `out` as return_to_json and the tail would be dumped with an
+// indent of two spaces, byte for byte, without building the document; false with the reason
+// when an instance's values cannot be brought into memory.
+bool write_return_json(std::string& out, const JsonTail& tail, std::string& error);
+// Every value return_to_json and results_json hold, packed so that two packings are equal
+// exactly when the two documents are; false with the reason as return_to_json.
+bool return_values(std::string& out, std::string& error);
 // The summary results of the main form ("tottax", "overpaid", ...).
 json results_json();
 // Replaces the return in memory by the one `doc` describes, adding each form as the program

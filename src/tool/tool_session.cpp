@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "forms/forms.h"
@@ -30,13 +28,18 @@ constexpr const char* kReturnIn = "RETURN.MA1";
 constexpr const char* kReturnOut = "SAVED.MA1";
 
 bool read_host_file(const std::string& path, std::string& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
     error = std::strerror(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  bytes.clear();
+  char buf[16384];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.append(buf, got);
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
     error = "read error";
     return false;
   }
@@ -144,10 +147,11 @@ bool ToolSession::read_return(const std::string& path, std::string& error) {
     error = "cannot read the file: " + why;
     return false;
   }
-  std::ofstream copy(fs::path(work_dir_) / kReturnIn, std::ios::binary | std::ios::trunc);
-  copy.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  copy.close();
-  if (!copy) {
+  std::string copy_path = (fs::path(work_dir_) / kReturnIn).string();
+  FILE* copy = std::fopen(copy_path.c_str(), "wb");
+  bool copied = copy != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), copy) == bytes.size();
+  if (copy != nullptr && std::fclose(copy) != 0) copied = false;
+  if (!copied) {
     error = "cannot copy it into the work directory " + work_dir_;
     return false;
   }

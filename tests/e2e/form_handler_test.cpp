@@ -192,7 +192,7 @@ TEST(FormHandler, TaxSummaryAndCommandMenuCoverTheForm) {
 }
 
 TEST(FormHandler, KeysOfLaterFeaturesBeep) {
-  std::vector<std::string> keys = {"<F3>", "<F7>", "+", "<Alt-X>"};
+  std::vector<std::string> keys = {"<F3>", "<Alt-X>"};
   std::string script = kNewForm1;
   for (const std::string& k : keys) script += k + "<dump>";
   RunResult r = run_de91(script);

@@ -243,9 +243,9 @@ TEST(Tool, AnswersWhatItCannotDoWithAClearError) {
   };
   const Case cases[] = {
       {{"print", work.path("junk.MA1"), "--out", work.path("p.txt")},
-       "print is not available in this version"},
+       work.path("junk.MA1") + ": not a return the program can read"},
       {{"fedfile", work.path("t.txt"), work.path("o.R91")},
-       "fedfile is not available in this version"},
+       work.path("t.txt") + ": cannot read the file"},
       {{"export", work.path("junk.MA1")},
        work.path("junk.MA1") + ": not a return the program can read"},
       {{"export", work.path("none.MA1")}, work.path("none.MA1") + ": cannot read the file"},
