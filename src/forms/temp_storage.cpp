@@ -12,11 +12,20 @@ namespace {
 
 constexpr int32_t kTransferSpace = 20000;
 
-// The work file for one transfer: the open one under method 2, else opened now.
+bool valid_instance(int inst) { return inst >= 0 && inst <= ctr5 && inst < kMaxInstances; }
+
+bool slots_written() {
+  for (int i = 0; valid_instance(i); ++i)
+    if (actforms[i].diskadr >= 0) return true;
+  return false;
+}
+
+// The work file for one transfer: the open one under method 2, else opened now. It is created
+// only while it holds no slot yet: one made anew after it was lost would hand out wrong values.
 int open_work_file() {
   if (tempmethod == 2) return tempfl;
   int h = platform::dos_open(tempname, platform::open_readwrite);
-  return h >= 0 ? h : platform::dos_create(tempname);
+  return h >= 0 || slots_written() ? h : platform::dos_create(tempname);
 }
 
 void close_work_file(int h) {
@@ -28,8 +37,6 @@ int transfer_failed(int h) {
   message(19);
   return 0;
 }
-
-bool valid_instance(int inst) { return inst >= 0 && inst <= ctr5 && inst < kMaxInstances; }
 
 }  // namespace
 
@@ -71,19 +78,19 @@ int load_data(int t, int inst) {
     return 1;
   }
   int c = form[t].copyinmem;
-  int result = 1;
   if (c != 0 && c != inst) {
     // A copy that cannot be written out stays in memory: reading over it would lose it.
     if (!temp_put(c)) return 0;
     if (actforms[inst].diskadr < 0) {
       set_addr(t);
       init_input(t);
-    } else {
-      result = temp_get(inst);
+    } else if (!temp_get(inst)) {
+      // A read that could not start leaves the copy just written out in memory, still current.
+      return 0;
     }
   }
   form[t].copyinmem = static_cast<uint8_t>(inst);
-  return result;
+  return 1;
 }
 
 }  // namespace de91

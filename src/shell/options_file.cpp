@@ -261,7 +261,9 @@ void write_parm(char* line) {
 }
 
 void save_parms() {
-  parmfl = platform::dos_fopen(lit_opt, "wb");
+  // Written under a scratch name and put in place whole, so a full disk never leaves a cut file.
+  constexpr const char* kScratch = "DE91.$$$";
+  parmfl = platform::dos_fopen(kScratch, "wb");
   if (!parmfl) return;
   char line[kLineBytes];
   for (char letter = 'A'; letter <= 'X'; ++letter) {
@@ -302,8 +304,14 @@ void save_parms() {
     }
     write_parm(line);
   }
-  platform::dos_fclose(parmfl);
+  bool written = std::fflush(parmfl) == 0 && !std::ferror(parmfl) && platform::dos_fsync(parmfl) == 0;
+  written = platform::dos_fclose(parmfl) == 0 && written;
   parmfl = nullptr;
+  if (written && platform::dos_replace(kScratch, lit_opt) == 0) {
+    platform::dos_sync_dir(lit_opt);
+  } else {
+    platform::dos_unlink(kScratch);
+  }
 }
 
 }  // namespace de91

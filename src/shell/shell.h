@@ -94,10 +94,23 @@ void sys_options();
 void drive_settings();
 void screen_colors();
 void preparer_info();
+// Binds every field of the option screens to its setting and the other fields of the screen file
+// to nothing, so moving to another page never edits a value bound for some other screen.
+void bind_settings();
 void move_tempfile();
 
 // Shows a framed window, the clock and the keyboard indicators, and the code and name of every key
 // pressed, until Esc: a check that the terminal and its keys work.
 int console_check();
+
+// The recovered return: written as RECOVER.MA1 in the returns directory when the program is ended
+// by a signal while a return has unsaved changes.
+inline constexpr const char* lit_recover = "RECOVER";
+// Makes a hang-up, interrupt, terminate or quit write the recovered return before the program ends.
+void install_recovery();
+// After a recall: the recovered return, once recalled, needs no notice for the rest of the run.
+void note_recalled();
+// The main menu's one-line notice while a recovered return waits in the returns directory.
+void recovery_notice();
 
 }  // namespace de91

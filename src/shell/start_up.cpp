@@ -112,6 +112,7 @@ void begin_pgm1(const char* path) {
     if (!load_forms(0)) abend(0);
   }
   build_fname(tempname, d_work, lit_temp, lit_tempext);
+  install_recovery();
 }
 
 }  // namespace de91

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,13 @@ RunResult run_script(const std::string& script, const RunOptions& options) {
   for (const auto& [k, v] : options.env) env[k] = v;
   env["DE91_KEYS"] = keys;
   env["DE91_DUMP"] = dump;
+  constexpr int kDumpFd = 3;
+  int dump_pipe[2] = {-1, -1};
+  const bool piped_dumps = options.rlimit_fsize > 0;
+  if (piped_dumps) {
+    if (pipe2(dump_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    env["DE91_DUMP"] = "/dev/fd/" + std::to_string(kDumpFd);
+  }
 
   std::vector<std::string> envs;
   for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
@@ -113,14 +121,33 @@ RunResult run_script(const std::string& script, const RunOptions& options) {
       dup2(devnull, 0);
       dup2(devnull, 1);
     }
+    if (piped_dumps) {
+      dup2(dump_pipe[1], kDumpFd);
+      fcntl(kDumpFd, F_SETFD, 0);
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.rlimit_fsize);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     execve(prog.c_str(), argv.data(), envp.data());
     _exit(127);
   }
 
   RunResult result;
+  std::string piped;
+  auto drain = [&] {
+    char buf[4096];
+    ssize_t n;
+    while (piped_dumps && (n = ::read(dump_pipe[0], buf, sizeof buf)) > 0)
+      piped.append(buf, static_cast<size_t>(n));
+  };
+  if (piped_dumps) {
+    ::close(dump_pipe[1]);
+    fcntl(dump_pipe[0], F_SETFL, O_NONBLOCK);
+  }
   int wstatus = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   for (;;) {
+    drain();
     pid_t w = waitpid(pid, &wstatus, WNOHANG);
     if (w == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
@@ -132,7 +159,11 @@ RunResult run_script(const std::string& script, const RunOptions& options) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.dumps = parse_dumps(read_file(dump));
+  if (piped_dumps) {
+    drain();
+    ::close(dump_pipe[0]);
+  }
+  result.dumps = parse_dumps(piped_dumps ? piped : read_file(dump));
   result.errors += read_file(err);
   return result;
 }

@@ -38,6 +38,9 @@ struct RunOptions {
   std::string drive_c;                     // host directory of C:; a fresh one when empty
   int timeout_seconds = 60;
   std::string program;                     // the program to run; de91 when empty
+  // Above 0: the largest file the program may write, in bytes (a disk that fills); the screen
+  // dumps then come back through a pipe, which the limit does not touch.
+  long rlimit_fsize = 0;
 };
 
 // The run's C: drive is a fresh temporary directory unless options name one; DE91_CLOCK is
