@@ -74,6 +74,12 @@ void on_stop_signal(int) {
   bool was_active = g_active;
   leave_terminal();
   signal(SIGTSTP, SIG_DFL);
+  // The handler runs with SIGTSTP blocked; a raise while blocked would be delivered only on return,
+  // to this handler again, without end, so it is unblocked and the program stops here.
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
   signal(SIGTSTP, on_stop_signal);
   if (was_active) on_deferred_signal(SIGCONT);
@@ -304,7 +310,8 @@ class TerminalConsole final : public ConsoleBackend {
   }
 
   void push_key(int k) {
-    if (linux_console_ && (console_modifiers() & 0x04)) {
+    const uint8_t held = linux_console_ ? console_modifiers() : 0;
+    if (held & 0x04) {
       switch (k) {
         case key::END: k = key::CTRL_END; break;
         case key::HOME: k = key::CTRL_HOME; break;
@@ -314,6 +321,12 @@ class TerminalConsole final : public ConsoleBackend {
         case key::RIGHT: k = key::CTRL_RIGHT; break;
         default: break;
       }
+      // Console keymaps without strings for Ctrl-F1 to Ctrl-F10 send them as F1 to F10.
+      if (k >= key::fkey(1) && k <= key::F10) k = key::CTRL_F1 + (k - key::fkey(1));
+    } else if (held & 0x01) {
+      // Older console keymaps send Shift-F1 and Shift-F2 as F11 and F12.
+      if (k == key::F11) k = key::SHIFT_F1;
+      else if (k == key::F12) k = key::SHIFT_F1 + 1;
     }
     keys_.push_back(k);
   }

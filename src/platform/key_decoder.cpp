@@ -28,6 +28,10 @@ constexpr NumberedKey kTildeKeys[] = {
     {11, key::fkey(1)}, {12, key::fkey(2)}, {13, key::fkey(3)}, {14, key::fkey(4)},
     {15, key::fkey(5)}, {17, key::fkey(6)}, {18, key::fkey(7)}, {19, key::fkey(8)},
     {20, key::fkey(9)}, {21, key::fkey(10)}, {23, key::F11},    {24, key::F12},
+    // F13 to F20: the Linux console's default keymap gives them to Shift-F1 to Shift-F8.
+    {25, key::SHIFT_F1},     {26, key::SHIFT_F1 + 1}, {28, key::SHIFT_F1 + 2},
+    {29, key::SHIFT_F1 + 3}, {31, key::SHIFT_F1 + 4}, {32, key::SHIFT_F1 + 5},
+    {33, key::SHIFT_F1 + 6}, {34, key::SHIFT_F1 + 7},
 };
 
 struct FinalKey {

@@ -39,6 +39,12 @@ std::string run(const std::string& cmd) {
 
 int counter = 0;
 
+// The pane's terminal modes a program may change.
+constexpr const char* kPaneModes =
+    "alternate_on=#{alternate_on} cursor_flag=#{cursor_flag} wrap_flag=#{wrap_flag} "
+    "insert_flag=#{insert_flag} origin_flag=#{origin_flag} keypad_flag=#{keypad_flag} "
+    "keypad_cursor_flag=#{keypad_cursor_flag} mouse_any_flag=#{mouse_any_flag}";
+
 }  // namespace
 
 TmuxSession::TmuxSession(const std::vector<std::string>& argv,
@@ -52,13 +58,19 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv,
                                         "set -g escape-time 0\n"
                                         "set -g status off\n"
                                         "set -g history-limit 0\n";
-  // The shell records the program's exit status itself: tmux may mark a pane dead before it has
-  // collected the status.
+  // The shell records the program's exit status itself (tmux may mark a pane dead before it has
+  // collected the status), and the terminal modes before and after the program.
   std::string cmd = "env";
   for (const auto& [k, v] : env) cmd += " " + shell_quote(k + "=" + v);
   cmd += " " + shell_quote("TERM=" + term);
   for (const auto& a : argv) cmd += " " + shell_quote(a);
-  cmd += "; echo $? > " + shell_quote(dir_ + "/status.tmp") + " && mv " +
+  auto record = [&](const std::string& when) {
+    return "stty -g > " + shell_quote(dir_ + "/stty." + when) + " 2>/dev/null; tmux -S " +
+           shell_quote(socket_) + " display-message -p -t de91 " + shell_quote(kPaneModes) + " > " +
+           shell_quote(dir_ + "/modes." + when) + " 2>/dev/null";
+  };
+  cmd = record("before") + "; " + cmd + "; s=$?; " + record("after");
+  cmd += "; echo $s > " + shell_quote(dir_ + "/status.tmp") + " && mv " +
          shell_quote(dir_ + "/status.tmp") + " " + shell_quote(dir_ + "/status");
   tmux("-f " + shell_quote(dir_ + "/tmux.conf") + " new-session -d -s de91 -x " +
        std::to_string(width) + " -y " + std::to_string(height) + " " + shell_quote(cmd));
@@ -82,9 +94,48 @@ void TmuxSession::send_keys(const std::vector<std::string>& keys) {
   }
 }
 
+void TmuxSession::send_keys_at_once(const std::vector<std::string>& keys) {
+  std::string args;
+  for (const auto& k : keys) args += " " + shell_quote(k);
+  tmux("send-keys -t de91" + args);
+}
+
 void TmuxSession::send_text(const std::string& text) { tmux("send-keys -t de91 -l " + shell_quote(text)); }
 
 std::string TmuxSession::capture() { return tmux("capture-pane -p -t de91"); }
+
+std::string TmuxSession::capture_with_attributes() { return tmux("capture-pane -p -e -t de91"); }
+
+bool TmuxSession::wait_until(const std::function<bool(const std::string&)>& shows, int timeout_ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (shows(capture())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::string TmuxSession::pane_format(const std::string& format) {
+  std::string out = tmux("display-message -p -t de91 " + shell_quote(format));
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+namespace {
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path);
+  std::string text, line;
+  while (std::getline(in, line)) text += line;
+  return text;
+}
+
+}  // namespace
+
+std::string TmuxSession::tty_modes_before() { return read_whole(dir_ + "/stty.before"); }
+std::string TmuxSession::tty_modes_after() { return read_whole(dir_ + "/stty.after"); }
+std::string TmuxSession::pane_modes_before() { return read_whole(dir_ + "/modes.before"); }
+std::string TmuxSession::pane_modes_after() { return read_whole(dir_ + "/modes.after"); }
 
 bool TmuxSession::wait_for(const std::string& text, int timeout_ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -118,6 +169,21 @@ void TmuxSession::signal(int signo) {
   std::ifstream children("/proc/" + std::to_string(sh) + "/task/" + std::to_string(sh) + "/children");
   int pid;
   if (children >> pid) kill(pid, signo);
+}
+
+void TmuxSession::signal_innermost(int signo) {
+  const int shell = std::atoi(tmux("display-message -p -t de91 '#{pane_pid}'").c_str());
+  if (shell <= 0) return;
+  int pid = shell;
+  for (;;) {
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                           "/children");
+    int child = 0, newest = 0;
+    while (children >> child) newest = child;
+    if (newest <= 0) break;
+    pid = newest;
+  }
+  if (pid != shell) kill(pid, signo);
 }
 
 }  // namespace de91::test
