@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 #include "support/script_run.h"
 #include "support/temp_drive.h"
+#include "unit/read_back.h"
 
 namespace de91 {
 namespace {
@@ -117,12 +118,7 @@ class DataEntry : public ::testing::Test {
     EXPECT_TRUE(platform::console_open_script(keys + "<F12>", dump));
     e.result = data_entry(fld);
     platform::console_open_script("");
-    std::fflush(dump);
-    std::rewind(dump);
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, dump)) > 0;) text.append(buf, n);
-    std::fclose(dump);
+    const std::string text = test::read_back_and_close(dump);
     e.dumps = test::parse_dumps(text);
     for (const test::Screen& s : e.dumps) e.bells += s.bells;
     return e;

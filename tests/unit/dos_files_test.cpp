@@ -9,21 +9,17 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/critical_calls.h"
 #include "support/temp_drive.h"
 
 namespace de91::platform {
 namespace {
 
+using test::last_critical;
+using test::record_critical;
 using test::ScopedEnv;
 using test::ResetDrivesAfter;
 using test::TempDrive;
-
-int seen_errcode, seen_drive;
-void record_critical(int deverror, int errcode, int drive) {
-  seen_errcode = errcode;
-  seen_drive = drive;
-  err_code = deverror & 0x0F;
-}
 
 // C: is writable, D: write-protected, Q: not mapped.
 class DosFileTest : public ::testing::Test {
@@ -189,11 +185,11 @@ TEST_F(DosFileTest, DeviceFaultsRaiseTheCriticalErrorAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     err_code = 255;
-    seen_drive = -1;
+    last_critical.drive = -1;
     EXPECT_TRUE(c.fails());
     EXPECT_EQ(err_code, c.err);
-    EXPECT_EQ(seen_errcode, c.err + 0x13);
-    EXPECT_EQ(seen_drive, c.drive);
+    EXPECT_EQ(last_critical.errcode, c.err + 0x13);
+    EXPECT_EQ(last_critical.drive, c.drive);
     EXPECT_EQ(d_.read("RETURNS/JONES.MA1"), "protected");
     EXPECT_FALSE(d_.exists("NEW.TXT"));
     EXPECT_FALSE(d_.exists("NEWDIR"));

@@ -7,16 +7,18 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/critical_calls.h"
 #include "support/temp_drive.h"
 
 namespace de91::platform {
 namespace {
 
+using test::last_critical;
+using test::record_critical;
 using test::ScopedEnv;
 using test::ResetDrivesAfter;
 using test::TempDrive;
 
-// Re-reads the drive map once the environment is back as it was.
 // Removes an environment variable for the life of the object.
 class ScopedUnset {
  public:
@@ -32,14 +34,6 @@ class ScopedUnset {
   std::string name_;
   std::optional<std::string> old_;
 };
-
-int seen_deverror, seen_errcode, seen_drive;
-void record_critical(int deverror, int errcode, int drive) {
-  seen_deverror = deverror;
-  seen_errcode = errcode;
-  seen_drive = drive;
-  err_code = deverror & 0x0F;
-}
 
 class DriveTest : public ::testing::Test {
  protected:
@@ -133,13 +127,13 @@ TEST_F(DriveTest, UnmappedOrMissingDriveIsNotReady) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dos);
     err_code = 255;
-    seen_drive = -1;
+    last_critical.drive = -1;
     std::string out;
     EXPECT_FALSE(host_path(c.dos, out));
     EXPECT_EQ(err_code, kDevNotReady);
-    EXPECT_EQ(seen_deverror, kDevNotReady);
-    EXPECT_EQ(seen_errcode, 0x15);
-    EXPECT_EQ(seen_drive, c.drive);
+    EXPECT_EQ(last_critical.deverror, kDevNotReady);
+    EXPECT_EQ(last_critical.errcode, 0x15);
+    EXPECT_EQ(last_critical.drive, c.drive);
   }
   set_critical_handler(nullptr);
   EXPECT_FALSE(drive_mapped(16));

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/calc_records.h"
 #include "support/shipped_forms.h"
 #include "support/temp_drive.h"
 #include "util/util.h"
@@ -35,21 +36,11 @@ class Form1 : public ::testing::Test {
 
   // An empty single return: blank texts and boxes, no flags, no supporting forms.
   void new_return() {
-    fMA1 = xMA1{};
-    for (const RecordField& f : record_fields<xMA1>::list) {
-      char* at = reinterpret_cast<char*>(&fMA1) + f.offset;
-      if (f.kind == FieldKind::text) std::memset(at, ' ', f.chars);
-      if (f.kind == FieldKind::character) *at = ' ';
-    }
+    test::blank_main_record();
     fMA1.filstat = '1';
     std::memset(pMA1, 0, static_cast<size_t>(flag_count(1)));
     std::memset(&u, 0, sizeof u);
-    for (table5& a : actforms) a = table5{};
-    for (table4& t : form) t.inuse = t.firstcpy = t.lastcpy = t.copyinmem = 0;
-    actforms[0].aform = 1;
-    actforms[0].copy = 1;
-    form[1].inuse = 1;
-    ctr5 = 0;
+    test::main_form_only(1);
     datainbuff = 0;
     load_forms(1);
   }

@@ -6,6 +6,7 @@
 #include "calc/calc.h"
 #include "forms/forms.h"
 #include "shell/shell.h"
+#include "support/calc_records.h"
 #include "support/temp_drive.h"
 
 namespace de91 {
@@ -18,16 +19,9 @@ using test::ScopedValue;
 class Form1Schedules : public ::testing::Test {
  protected:
   Form1Schedules() { reset(); }
-  void reset() {
-    fMA1 = xMA1{};
-    std::memset(&u, 0, sizeof u);
-    std::memset(pMAES, 0, static_cast<size_t>(flag_count(19)));
-    datainbuff = 0;
-  }
-  ~Form1Schedules() override { datainbuff = 0; }
+  void reset() { test::clear_calc_records(0, pMAES, static_cast<size_t>(flag_count(19))); }
 
-  ScopedValue<xMA1> keep_main_{fMA1, fMA1};
-  ScopedValue<table5> keep_main_instance_{actforms[0], actforms[0]};
+  test::KeptCalcRecords kept_;
   ScopedValue<char> dollars_{whole_dol, 'N'};
   ScopedValue<int> buff_{datainbuff, 0};
 };

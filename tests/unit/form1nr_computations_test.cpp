@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/calc_records.h"
 #include "support/shipped_forms.h"
 #include "support/temp_drive.h"
 #include "util/util.h"
@@ -29,12 +30,7 @@ constexpr int kFieldLine11 = 28;
 constexpr int kFieldLine31 = 81;
 
 // Fresh records with type t's values selected in the working union.
-void reset_records(int t) {
-  fMA1 = xMA1{};
-  std::memset(&u, 0, sizeof u);
-  std::memset(pMA1, 0, static_cast<size_t>(flag_count(2)));
-  datainbuff = t;
-}
+void reset_records(int t) { test::clear_calc_records(t, pMA1, static_cast<size_t>(flag_count(2))); }
 
 TEST(Form1NRSchedules, IncomeSchedulesCarryTheirResultIntoTheMainForm) {
   ScopedValue<char> cents(whole_dol, 'N');

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -9,49 +8,25 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "support/temp_drive.h"
+#include "unit/shipped_form_screens.h"
+#include "unit/shown_text.h"
 
 namespace de91 {
 namespace {
 
-using test::ResetDrivesAfter;
-using test::ScopedEnv;
-using test::ScopedValue;
-using test::TempDrive;
-
 constexpr int kMA1 = 1;
 constexpr int kMA1NR = 2;
 
-// The shipped forms list and form screen file on drive C, read as the program reads them.
-class MainFormScreens : public ::testing::Test {
+class MainFormScreens : public test::ShippedFormScreens {
  protected:
-  MainFormScreens() : env_c_("DE91_DRIVE_C", c_.root()) {
-    for (const char* f : {"MAFORMS.S91", "DE91.S91"})
-      std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + f, c_.path(f));
-    platform::drives_reset();
-    clear_tables();
-  }
-  ~MainFormScreens() override { clear_tables(); }
-  static void clear_tables() {
-    for (table4& t : form) t = table4{};
-    lblptr = dlabel;
-    frminmem = 0;
-  }
   // Reads the forms list and loads the screen of type t into the form tables.
   static bool load(int t) {
-    if (read_forms_list("C:\\MAFORMS.S91") != 1 || read_screen_offsets("C:\\DE91.S91") != 1)
-      return false;
+    if (!read_list()) return false;
     set_addr(t);
     if (load_screen(t, "C:\\DE91.S91") != 1) return false;
     frminmem = t;
     return true;
   }
-  static std::string label(int i) { return dsupp[i].label ? dsupp[i].label : ""; }
-
-  ResetDrivesAfter reset_;
-  TempDrive c_;
-  ScopedEnv env_c_;
-  ScopedValue<uint16_t> reserve_{syslabel_size, 0};
 };
 
 // The texts of a page as they are drawn, rows 0-25 by columns 0-80.
@@ -60,18 +35,7 @@ std::vector<std::string> draw_texts(int type, int page) {
   const table4& t = form[type];
   for (int i = t.tpg[page]; i < t.tpg[page + 1]; ++i) {
     const textitem& item = tsupp[i];
-    std::string text;
-    for (const char* s = item.text; *s; ++s) {
-      int b = static_cast<unsigned char>(*s);
-      if (b == '<' && s[1] && s[2]) {
-        text.append(static_cast<unsigned char>(s[1]), s[2]);
-        s += 2;
-      } else if (const char* word = dictionary_word(b)) {
-        text += word;
-      } else {
-        text += static_cast<char>(b);
-      }
-    }
+    const std::string text = test::shown(item.text);
     int row = item_row(item);
     EXPECT_TRUE(row >= 3 && row <= 22) << "row " << row << ": " << text;
     EXPECT_LE(item.col + static_cast<int>(text.size()) - 1, 80) << text;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,52 +7,25 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "support/temp_drive.h"
+#include "unit/shipped_form_screens.h"
+#include "unit/shown_text.h"
 
 namespace de91 {
 namespace {
 
-using test::ResetDrivesAfter;
-using test::ScopedEnv;
-using test::ScopedValue;
-using test::TempDrive;
-
 constexpr int kLIST = 18;
 
-// The shipped forms list and form screen file, read from a drive as the program reads them.
-class FormScreens : public ::testing::Test {
+class FormScreens : public test::ShippedFormScreens {
  protected:
-  FormScreens() : env_c_("DE91_DRIVE_C", c_.root()) {
-    for (const char* f : {"MAFORMS.S91", "DE91.S91"})
-      std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + f, c_.path(f));
-    platform::drives_reset();
-    for (table4& t : form) t = table4{};
-    lblptr = dlabel;
-    frminmem = 0;
-  }
-  ~FormScreens() override {
-    for (table4& t : form) t = table4{};
-    lblptr = dlabel;
-    frminmem = 0;
-  }
-  bool read_list() {
-    return read_forms_list("C:\\MAFORMS.S91") == 1 && read_screen_offsets("C:\\DE91.S91") == 1;
-  }
   // Loads the screen of type t into the form tables.
-  bool load(int t) {
+  static bool load(int t) {
     frminmem = 0;
     set_addr(t);
     if (load_screen(t, "C:\\DE91.S91") != 1) return false;
     frminmem = t;
     return true;
   }
-  static std::string label(int i) { return dsupp[i].label ? dsupp[i].label : ""; }
   static int last_field() { return form[frminmem].dsize; }
-
-  ResetDrivesAfter reset_;
-  TempDrive c_;
-  ScopedEnv env_c_;
-  ScopedValue<uint16_t> reserve_{syslabel_size, 0};
 };
 
 struct FormFacts {
@@ -188,18 +160,7 @@ std::vector<std::string> draw_texts(int type, int page) {
   for (int i = t.tpg[page]; i < t.tpg[page + 1]; ++i) {
     const textitem& item = tsupp[i];
     int row = item_row(item), col = item.col;
-    std::string text;
-    for (const char* s = item.text; *s; ++s) {
-      int b = static_cast<unsigned char>(*s);
-      if (b == '<' && s[1] && s[2]) {
-        text.append(static_cast<unsigned char>(s[1]), s[2]);
-        s += 2;
-      } else if (const char* word = dictionary_word(b)) {
-        text += word;
-      } else {
-        text += static_cast<char>(b);
-      }
-    }
+    const std::string text = test::shown(item.text);
     EXPECT_GE(row, 3) << text;
     EXPECT_LE(row, 22) << text;
     EXPECT_LE(col + static_cast<int>(text.size()) - 1, 80) << text;

@@ -13,6 +13,8 @@
 #include "screen/screen.h"
 #include "screen/screen_format.h"
 #include "shell/shell.h"
+#include "support/calc_records.h"
+#include "support/printer_code_table.h"
 #include "support/shipped_forms.h"
 #include "support/temp_drive.h"
 #include "util/util.h"
@@ -59,24 +61,13 @@ struct Settings {
 class FormatInterpreter : public ::testing::Test {
  protected:
   FormatInterpreter() {
-    fMA1 = xMA1{};
-    for (const RecordField& f : record_fields<xMA1>::list) {
-      char* at = reinterpret_cast<char*>(&fMA1) + f.offset;
-      if (f.kind == FieldKind::text) std::memset(at, ' ', f.chars);
-      if (f.kind == FieldKind::character) *at = ' ';
-    }
+    test::blank_main_record();
     std::memcpy(fMA1.yname, "JOHN Q", 6);
     fMA1.filstat = '1';
     fMA1.line2 = 123456;
-    for (table5& a : actforms) a = table5{};
-    for (table4& t : form) t.inuse = t.firstcpy = t.lastcpy = t.copyinmem = 0;
-    actforms[0].aform = 1;
-    actforms[0].copy = 1;
-    form[1].inuse = 1;
-    ctr5 = 0;
+    test::main_form_only(1);
     datainbuff = 0;
-    pcb_ptr = 0;
-    for (auto& s : printer_command) s = nullptr;
+    test::clear_code_table();
     for (char c = 'A'; c <= 'O'; ++c) {
       std::string code = std::string(1, c) + "=\"{" + c + "}\"";
       save_control_code(code.c_str());

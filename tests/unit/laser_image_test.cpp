@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "support/temp_drive.h"
+#include "support/tool_run.h"
 
 namespace de91 {
 namespace {
@@ -18,17 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDrive;
 
-struct ToolRun {
-  int status = -1;
-  std::string err;
-};
+using test::ToolRun;
 
 ToolRun p91asm(const TempDrive& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + dir.root() + "' && '" P91ASM_BINARY "'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " >.stdout 2>.stderr";
-  int status = std::system(cmd.c_str());
-  return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read(".stderr")};
+  return test::run_tool(dir, P91ASM_BINARY, args);
 }
 
 std::vector<std::string> files_in(const std::string& dir) {

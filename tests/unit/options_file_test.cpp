@@ -7,6 +7,7 @@
 #include "print/print.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/printer_code_table.h"
 #include "support/temp_drive.h"
 
 namespace de91 {
@@ -26,8 +27,7 @@ class OptionsFile : public ::testing::Test {
     std::strcpy(curpath, "C:\\DE91");
     c_.mkdir("DE91");
     // No printer driver is on the drive: the code table in force must start empty.
-    for (auto& slot : printer_command) slot = nullptr;
-    pcb_ptr = 0;
+    test::clear_code_table();
     parm_defaults();
   }
   // Other tests run with the default settings.

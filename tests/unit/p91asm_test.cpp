@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "support/temp_drive.h"
+#include "support/tool_run.h"
 
 namespace de91 {
 namespace {
@@ -14,22 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDrive;
 
-struct AsmRun {
-  int status = -1;
-  std::string out, err;
-};
+using AsmRun = test::ToolRun;
 
 // Runs p91asm with `args` in `dir`; standard output and error are read back.
 AsmRun p91asm(const TempDrive& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + dir.root() + "' && '" P91ASM_BINARY "'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " >.stdout 2>.stderr";
-  AsmRun r;
-  int status = std::system(cmd.c_str());
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = dir.read(".stdout");
-  r.err = dir.read(".stderr");
-  return r;
+  return test::run_tool(dir, P91ASM_BINARY, args);
 }
 
 std::string bytes(std::initializer_list<int> list) {

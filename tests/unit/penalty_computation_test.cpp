@@ -7,6 +7,7 @@
 #include "calc/penalty_schedule.h"
 #include "forms/forms.h"
 #include "shell/shell.h"
+#include "support/calc_records.h"
 #include "support/temp_drive.h"
 
 namespace de91 {
@@ -26,29 +27,14 @@ void set_text(char* dst, const char* src) { std::memcpy(dst, src, std::strlen(sr
 class PenaltyTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::memcpy(&saved_u_, &u, sizeof u);
-    saved_main_ = fMA1;
-    saved_instance_ = actforms[0];
-    saved_inbuff_ = datainbuff;
-    saved_whole_ = whole_dol;
     std::memcpy(saved_flags_, pMA2210, sizeof saved_flags_);
     fresh(1);
   }
-  void TearDown() override {
-    std::memcpy(&u, &saved_u_, sizeof u);
-    fMA1 = saved_main_;
-    actforms[0] = saved_instance_;
-    datainbuff = saved_inbuff_;
-    whole_dol = saved_whole_;
-    std::memcpy(pMA2210, saved_flags_, sizeof saved_flags_);
-  }
+  void TearDown() override { std::memcpy(pMA2210, saved_flags_, sizeof saved_flags_); }
 
   void fresh(int main) {
-    std::memset(&u, 0, sizeof u);
-    fMA1 = xMA1{};
-    std::memset(pMA2210, 0, sizeof saved_flags_);
+    test::clear_calc_records(kMA2210, pMA2210, sizeof saved_flags_);
     actforms[0].aform = static_cast<uint8_t>(main);
-    datainbuff = kMA2210;
     whole_dol = 'N';
     w().withheldevenly = 'N';
     w().earnedevenly = 'N';
@@ -75,11 +61,7 @@ class PenaltyTest : public testing::Test {
   static xMA2210& w() { return u.fMA2210; }
 
  private:
-  taxvalues saved_u_;
-  xMA1 saved_main_;
-  table5 saved_instance_;
-  int saved_inbuff_ = 0;
-  char saved_whole_ = 'N';
+  test::KeptCalcRecords kept_;
   uint8_t saved_flags_[flag_count(kMA2210)];
 };
 

@@ -5,37 +5,15 @@
 
 #include "platform/platform.h"
 #include "print/print.h"
+#include "support/printer_code_table.h"
 #include "support/temp_drive.h"
 
 namespace de91 {
 namespace {
 
-using test::ResetDrivesAfter;
-using test::ScopedEnv;
-using test::ScopedValue;
-using test::TempDrive;
+using test::code;
 
-std::string code(int slot) {
-  const char* c = printer_command[slot];
-  return c ? std::string(c) : std::string("(none)");
-}
-
-class PrinterCodes : public ::testing::Test {
- protected:
-  PrinterCodes() : env_c_("DE91_DRIVE_C", c_.root()) {
-    platform::drives_reset();
-    platform::dos_chdir("C:\\");
-    pcb_ptr = 0;
-    for (auto& s : printer_command) s = nullptr;
-    for (int16_t* g : {printer_codea, printer_codeb, printer_codec, printer_coded, printer_codee})
-      std::memset(g, 0, sizeof(int16_t) * kCodeCells);
-  }
-  ResetDrivesAfter reset_;
-  TempDrive c_;
-  ScopedEnv env_c_;
-  ScopedValue<char> kind_{pr_type1, '1'};
-  ScopedValue<char> override_{printer_code_override, 'D'};
-};
+class PrinterCodes : public test::PrinterCodeTest {};
 
 TEST_F(PrinterCodes, DriverLinesGiveTheCodes) {
   struct Case {

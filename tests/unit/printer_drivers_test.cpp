@@ -6,44 +6,28 @@
 
 #include "platform/platform.h"
 #include "print/print.h"
+#include "support/printer_code_table.h"
 #include "support/temp_drive.h"
 
 namespace de91 {
 namespace {
 
-using test::ResetDrivesAfter;
-using test::ScopedEnv;
-using test::ScopedValue;
-using test::TempDrive;
+using test::code;
 
 constexpr const char* kDrivers[] = {"EPSON9.DRV", "EPSON24.DRV", "IBM9.DRV", "IBM24.DRV", "HP.DRV"};
 int16_t* const kGrid[5] = {printer_codea, printer_codeb, printer_codec, printer_coded,
                            printer_codee};
 
-std::string code(int slot) {
-  const char* c = printer_command[slot];
-  return c ? std::string(c) : std::string("(none)");
-}
-
 // The shipped driver files in the program directory, which is the current directory.
-class ShippedDrivers : public ::testing::Test {
+class ShippedDrivers : public test::PrinterCodeTest {
  protected:
-  ShippedDrivers() : env_c_("DE91_DRIVE_C", c_.root()) {
+  ShippedDrivers() {
     c_.mkdir("DE91");
     for (const char* d : kDrivers)
       std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + d,
                                  c_.path(std::string("DE91/") + d));
-    platform::drives_reset();
     platform::dos_chdir("C:\\DE91");
-    pcb_ptr = 0;
-    for (auto& s : printer_command) s = nullptr;
-    for (int16_t* g : kGrid) std::memset(g, 0, sizeof(int16_t) * kCodeCells);
   }
-  ResetDrivesAfter reset_;
-  TempDrive c_;
-  ScopedEnv env_c_;
-  ScopedValue<char> kind_{pr_type1, '1'};
-  ScopedValue<char> override_{printer_code_override, 'D'};
 };
 
 TEST_F(ShippedDrivers, EveryKindLoadsItsFifteenCodes) {

@@ -17,6 +17,7 @@
 #include "shell/shell.h"
 #include "support/script_run.h"
 #include "support/temp_drive.h"
+#include "unit/read_back.h"
 
 namespace de91::test {
 
@@ -94,12 +95,7 @@ class SystemScreenTest : public ::testing::Test {
     FILE* dump = std::tmpfile();
     EXPECT_TRUE(platform::console_open_script(script, dump));
     run();
-    std::fflush(dump);
-    std::rewind(dump);
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, dump)) > 0;) text.append(buf, n);
-    std::fclose(dump);
+    const std::string text = read_back_and_close(dump);
     return parse_dumps(text);
   }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "support/temp_drive.h"
+#include "support/tool_run.h"
 
 namespace de91 {
 namespace {
@@ -20,22 +20,11 @@ using test::ScopedEnv;
 using test::ScopedValue;
 using test::TempDrive;
 
-struct ScreencRun {
-  int status = -1;
-  std::string out, err;
-};
+using ScreencRun = test::ToolRun;
 
 // Runs screenc with `args` in `dir`; standard output and error are read back.
 ScreencRun screenc(const TempDrive& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + dir.root() + "' && '" SCREENC_BINARY "'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " >.stdout 2>.stderr";
-  ScreencRun r;
-  int status = std::system(cmd.c_str());
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = dir.read(".stdout");
-  r.err = dir.read(".stderr");
-  return r;
+  return test::run_tool(dir, SCREENC_BINARY, args);
 }
 
 // A drawing line of `row`: the text padded to 80 columns, then the attribute lists.

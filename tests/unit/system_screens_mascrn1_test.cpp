@@ -10,6 +10,8 @@
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "unit/screen_record.h"
+#include "unit/shown_text.h"
+#include "unit/system_screen_pages.h"
 
 namespace de91 {
 namespace {
@@ -22,25 +24,11 @@ constexpr int kLongestQuestion = 46;
 constexpr int kListedFormTypes = 19;
 constexpr int kDescriptionChars = 30;
 
-struct Rect {
-  int top = 0, left = 0, bottom = 0, right = 0;
-};
-
-// The columns a stored text takes on the screen: repeats and dictionary words expanded.
-std::string shown(const char* text) {
-  std::string s;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
-    if (*p == '<' && p[1] && p[2]) {
-      s.append(p[1], static_cast<char>(p[2]));
-      p += 2;
-    } else if (const char* word = dictionary_word(*p)) {
-      s += word;
-    } else {
-      s += static_cast<char>(*p);
-    }
-  }
-  return s;
-}
+using Rect = test::ScreenWindow;
+using test::field_count;
+using test::hot_keys;
+using test::shown;
+using test::window_of;
 
 class MainSystemScreens : public test::SystemScreenTest {
  protected:
@@ -51,22 +39,6 @@ class MainSystemScreens : public test::SystemScreenTest {
     set_addr(0);
   }
   static int first_field(int page) { return form[0].dpg[page]; }
-  static int field_count(int page) { return form[0].dpg[page + 1] - form[0].dpg[page]; }
-  static std::string hot_keys(int page) {
-    std::string keys;
-    for (int i = form[0].tpg[page]; i < form[0].tpg[page + 1]; ++i)
-      if (item_is_choice(tuser[i]) && tuser[i].text) keys += tuser[i].text[0];
-    return keys;
-  }
-  // The window command of the page's first text item: "@(TT,LL,BB,RR".
-  static bool window_of(int page, Rect& w) {
-    if (form[0].tpg[page] == form[0].tpg[page + 1]) return false;
-    const char* t = tuser[form[0].tpg[page]].text;
-    if (t == nullptr || t[0] != '@' || std::strlen(t) < 13) return false;
-    auto num = [t](int at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
-    w = {num(2), num(5), num(8), num(11)};
-    return true;
-  }
   int loaded_ = 0;
 };
 

@@ -12,6 +12,8 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "unit/screen_record.h"
+#include "unit/shown_text.h"
+#include "unit/system_screen_pages.h"
 
 namespace de91 {
 namespace {
@@ -23,25 +25,12 @@ constexpr int kLongestHelpText = 54;
 // The set-up string is typed in 40 characters; the printer gets at most 40 bytes and a return.
 constexpr size_t kSetupChars = 40;
 
-struct Window {
-  int top = 0, left = 0, bottom = 0, right = 0;
-};
+using Window = test::ScreenWindow;
+using test::field_count;
+using test::hot_keys;
+using test::window_of;
 
-// The columns a stored text takes on the screen: repeats and dictionary words expanded.
-int shown_width(const char* text) {
-  int n = 0;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
-    if (*p == '<' && p[1] && p[2]) {
-      n += p[1];
-      p += 2;
-    } else if (const char* word = dictionary_word(*p)) {
-      n += static_cast<int>(std::strlen(word));
-    } else {
-      ++n;
-    }
-  }
-  return n;
-}
+int shown_width(const char* text) { return static_cast<int>(test::shown(text).size()); }
 
 class ShippedSystemScreens : public test::SystemScreenTest {
  protected:
@@ -52,22 +41,6 @@ class ShippedSystemScreens : public test::SystemScreenTest {
     form[0] = table4{};
     ASSERT_EQ(load_screen(0, ("C:\\" + std::string(name)).c_str()), 1) << name;
     set_addr(0);
-  }
-  static int field_count(int page) { return form[0].dpg[page + 1] - form[0].dpg[page]; }
-  static std::string hot_keys(int page) {
-    std::string keys;
-    for (int i = form[0].tpg[page]; i < form[0].tpg[page + 1]; ++i)
-      if (item_is_choice(tuser[i]) && tuser[i].text) keys += tuser[i].text[0];
-    return keys;
-  }
-  // The window command of the page's first text item, if it has one.
-  static bool window_of(int page, Window& w) {
-    if (form[0].tpg[page] == form[0].tpg[page + 1]) return false;
-    const char* t = tuser[form[0].tpg[page]].text;
-    if (t == nullptr || t[0] != '@' || std::strlen(t) < 13) return false;
-    auto num = [t](int at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
-    w = {num(2), num(5), num(8), num(11)};
-    return true;
   }
 };
 
