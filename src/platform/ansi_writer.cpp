@@ -52,7 +52,11 @@ std::string AnsiWriter::render(const uint8_t* cells, int cursor_row, int cursor_
     valid_ = true;
   }
   bool hid = false;
+  constexpr size_t kRowBytes = kCols * 2;
   for (int r = 0; r < kRows; ++r) {
+    // Most rows are as they were sent; a row compared whole is skipped at once.
+    size_t row_at = static_cast<size_t>(r) * kRowBytes;
+    if (!full && std::memcmp(cells + row_at, sent_ + row_at, kRowBytes) == 0) continue;
     for (int c = 0; c < kCols; ++c) {
       int i = (r * kCols + c) * 2;
       uint8_t ch = cells[i], at = cells[i + 1];

@@ -1,7 +1,7 @@
 // Puts the shipped data files into the program directory, so the program finds them by bare name.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -12,8 +12,21 @@ namespace de91::platform {
 namespace {
 
 std::string contents(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string out;
+  FILE* in = std::fopen(p.c_str(), "rb");
+  if (!in) return out;
+  char buf[16384];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, in)) > 0) out.append(buf, got);
+  std::fclose(in);
+  return out;
+}
+
+// True when the file at p holds exactly `bytes`; the size is looked at before the contents.
+bool holds(const std::filesystem::path& p, const std::string& bytes) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(p, ec);
+  return !ec && size == bytes.size() && contents(p) == bytes;
 }
 
 }  // namespace
@@ -32,7 +45,7 @@ int install_data_files(const char* source_dir) {
     std::string target;
     if (!host_path(dos.c_str(), target)) continue;
     std::string shipped = contents(e.path());
-    if (fs::exists(target, ec) && contents(target) == shipped) continue;
+    if (fs::exists(target, ec) && holds(target, shipped)) continue;
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(shipped.data(), static_cast<std::streamsize>(shipped.size()));
     if (out) ++copied;

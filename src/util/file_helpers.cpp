@@ -100,7 +100,8 @@ int whereis(char* dst, size_t dst_size, const char* name, const char* dir) {
 int read_rec(char* buf, size_t size, FILE* stream) {
   size_t n = 0;
   int c;
-  while ((c = std::fgetc(stream)) != EOF && c != '\n') {
+  // One thread only: the stream's lock is not taken for each byte.
+  while ((c = getc_unlocked(stream)) != EOF && c != '\n') {
     if (c == '\r') continue;
     if (n + 1 < size) buf[n++] = static_cast<char>(c);
   }

@@ -1,0 +1,109 @@
+// The JSON text of a return written straight from its values, against the document the JSON
+// library builds and dumps, and the packing of its values that tells one pass from the next.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "forms/forms.h"
+#include "support/shipped_forms.h"
+#include "tool/return_json.h"
+
+namespace de91 {
+namespace {
+
+using tool::json;
+
+void import(const std::string& text) {
+  std::string error;
+  ASSERT_TRUE(tool::return_from_json(json::parse(text), error)) << error;
+}
+
+// What the JSON library makes of the same return and tail.
+std::string dumped(const tool::JsonTail& tail) {
+  json doc;
+  std::string error;
+  EXPECT_TRUE(tool::return_to_json(doc, error)) << error;
+  if (tail.whole_dol) doc["whole_dol"] = "Y";
+  if (tail.results) doc["results"] = tool::results_json();
+  if (tail.passes >= 0) doc["passes"] = tail.passes;
+  return doc.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+std::string packed() {
+  std::string out, error;
+  EXPECT_TRUE(tool::return_values(out, error)) << error;
+  return out;
+}
+
+TEST(ReturnText, IsTheLibrarysDumpByteForByte) {
+  test::ShippedForms shipped;
+  const char* returns[] = {
+      // Escapes, CP437 letters, blanks kept inside a text, an override and an itemised list.
+      R"({"description": "Q\"B\\S é½",
+          "forms": [
+            {"form": "MA1", "fields": {"yname": "A \"Q\" \\ é", "lname": "  LEAD  TRAIL",
+                                       "filstat": "1", "line2": "-1000.05", "line26dep": 3,
+                                       "line27you": "X", "line17": "5.00"},
+             "overrides": ["line17"]},
+            {"form": "LIST", "parent": {"form": "MA1", "line": "line10"},
+             "fields": {"ldesc": "x\\y", "lbuffer[0]": "ÿ ☺ ░", "lamt[0]": "-0.05"}}]})",
+      // A schedule on two lines with a list of its own, and a second list.
+      R"({"forms": [
+            {"form": "MA1", "fields": {"line2": "30000.00"}},
+            {"form": "MABD", "parent": {"form": "MA1", "line": "line34", "line2": "line35"},
+             "fields": {"bline1": "1500.00"}},
+            {"form": "LIST", "parent": {"form": "MABD", "line": "bline1"},
+             "fields": {"lamt[0]": "1500.00"}},
+            {"form": "LIST", "copy": 2, "parent": {"form": "MA1", "line": "line3"}}]})",
+      // Form 1-NR and its own schedule.
+      R"({"forms": [{"form": "MA1NR", "fields": {"yname": "ANNE", "line2": "12000.00"}},
+                    {"form": "MAENR1", "fields": {"line2text1": "Rental", "line1": "800.00"}}]})",
+  };
+  const tool::JsonTail tails[] = {{}, {true, true, 3}, {false, true, 10}};
+  for (const char* text : returns) {
+    SCOPED_TRACE(text);
+    import(text);
+    for (const tool::JsonTail& tail : tails) {
+      SCOPED_TRACE(testing::Message() << "whole_dol " << tail.whole_dol << " results "
+                                      << tail.results << " passes " << tail.passes);
+      std::string written;
+      std::string error;
+      ASSERT_TRUE(tool::write_return_json(written, tail, error)) << error;
+      EXPECT_EQ(written, dumped(tail));
+    }
+  }
+}
+
+TEST(ReturnText, PackingChangesExactlyWhenTheDocumentDoes) {
+  test::ShippedForms shipped;
+  struct Case {
+    const char* change;
+    void (*apply)();
+    bool document_changes;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"an amount", [] { fMA1.line2 += 1; }, true},
+      {"a result", [] { fMA1.tottax += 1; }, true},
+      // A text ends at its terminator, and its trailing blanks are not part of it.
+      {"bytes after the terminator", [] { std::memcpy(fMA1.yname + 4, "\0XY", 3); }, false},
+      {"blanks before the terminator", [] { std::memcpy(fMA1.yname + 4, "   \0", 4); }, false},
+      {"a text", [] { fMA1.yname[0] = 'Z'; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    import(R"({"forms": [
+        {"form": "MA1", "fields": {"yname": "JOHN", "filstat": "1", "line2": "100.00"}},
+        {"form": "LIST", "parent": {"form": "MA1", "line": "line10"},
+         "fields": {"lbuffer[0]": "PRIZE", "lamt[0]": "1.00"}}]})");
+    std::string before = packed();
+    std::string doc_before = dumped({false, true, -1});
+    c.apply();
+    EXPECT_EQ(packed() != before, c.document_changes);
+    EXPECT_EQ(dumped({false, true, -1}) != doc_before, c.document_changes);
+  }
+}
+
+}  // namespace
+}  // namespace de91
