@@ -73,7 +73,20 @@ void delete_form(int n) {
   if (a.supl2 < kMaxScreenItems) flags[a.supl2] = 0;
   if (form[t].inuse > 0) --form[t].inuse;
   load_forms(t);
-  load_data(t, form[t].firstcpy);
+  if (form[t].maxcopy > 1 && (form[t].copyinmem == n || form[t].inuse == 0)) {
+    // The deleted copy is not written out, so a failing work file cannot keep it in memory under
+    // a number about to go: the first copy left, if any, is read in its place.
+    int first = form[t].inuse > 0 ? form[t].firstcpy : 0;
+    set_addr(t);
+    if (first > 0 && actforms[first].diskadr >= 0) {
+      temp_get(first);
+    } else {
+      init_input(t);
+    }
+    form[t].copyinmem = static_cast<uint8_t>(first);
+  } else {
+    load_data(t, form[t].firstcpy);
+  }
   actforms[n].aform = 0;
 }
 

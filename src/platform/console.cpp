@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +42,21 @@ bool console_open_script(std::string_view script, FILE* dump) {
   return true;
 }
 
+void console_open_generated(std::function<int()> next_key) {
+  for (int i = 0; i < kCells; ++i) {
+    vram[2 * i] = ' ';
+    vram[2 * i + 1] = 0x07;
+  }
+  backend = detail::make_generated_console(std::move(next_key));
+}
+
+void ignore_file_size_limit() {
+  // A write past the file size limit fails like one on a full disk instead of ending the program.
+  signal(SIGXFSZ, SIG_IGN);
+}
+
 bool console_open() {
+  ignore_file_size_limit();
   for (int i = 0; i < kCells; ++i) {
     vram[2 * i] = ' ';
     vram[2 * i + 1] = 0x07;
@@ -90,6 +106,12 @@ bool console_monochrome() {
 void console_bell() {
   if (backend) backend->bell();
 }
+
+void console_offgrid_write(int row, int col) {
+  if (backend) backend->offgrid_write(row, col);
+}
+
+int console_offgrid_writes() { return backend ? backend->offgrid_writes() : 0; }
 
 void cursor_set_position(int row, int col) {
   cur_row = row;

@@ -25,11 +25,15 @@ class ConsoleBackend {
   virtual void close() = 0;
   virtual void suspend() {}
   virtual void resume() {}
+  virtual void offgrid_write(int, int) {}
+  virtual int offgrid_writes() const { return 0; }
 };
 
 // The in-memory backend runs a key script and writes screen dumps to `dump` (standard output when
 // null).
 std::unique_ptr<ConsoleBackend> make_memory_console(std::vector<ScriptItem> items, FILE* dump);
+// The in-memory backend with keys from a generator.
+std::unique_ptr<ConsoleBackend> make_generated_console(std::function<int()> next_key);
 // The terminal backend on /dev/tty; null (with the reason on standard error) when there is none.
 std::unique_ptr<ConsoleBackend> make_terminal_console();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 
 #include "platform/console_backend.h"
 
@@ -20,6 +21,11 @@ class MemoryConsole final : public ConsoleBackend {
     const char* nc = std::getenv("NO_COLOR");
     mono_ = nc && *nc;
   }
+  explicit MemoryConsole(std::function<int()> next_key)
+      : dump_(stdout), next_key_(std::move(next_key)) {
+    const char* nc = std::getenv("NO_COLOR");
+    mono_ = nc && *nc;
+  }
 
   void flush() override {}
 
@@ -28,13 +34,17 @@ class MemoryConsole final : public ConsoleBackend {
       idle_seen_ = true;
       return false;
     }
-    take_checkpoints();
+    if (!next_key_) take_checkpoints();
     return true;
   }
 
   bool key_hit() override { return false; }
 
   int key_read() override {
+    if (next_key_) {
+      idle_seen_ = false;
+      return next_key_();
+    }
     take_checkpoints();
     int code = items_.front().code;
     items_.pop_front();
@@ -50,7 +60,19 @@ class MemoryConsole final : public ConsoleBackend {
 
   void bell() override { ++bells_; }
   bool monochrome() const override { return mono_; }
-  void close() override { std::fflush(dump_); }
+  void close() override {
+    if (offgrid_ > kOffgridNamed)
+      std::fprintf(stderr, "de91: %d screen writes fell outside the 80 x 25 grid\n", offgrid_);
+    std::fflush(dump_);
+  }
+
+  // A dropped write is a fault of the code that asked for it: name the first few, count all.
+  void offgrid_write(int row, int col) override {
+    if (++offgrid_ <= kOffgridNamed)
+      std::fprintf(stderr, "de91: screen write outside the 80 x 25 grid at row %d, column %d\n",
+                   row, col);
+  }
+  int offgrid_writes() const override { return offgrid_; }
 
  private:
   // Writes the dumps that stand before the next key; ends the run when no key is left.
@@ -91,8 +113,12 @@ class MemoryConsole final : public ConsoleBackend {
     std::fprintf(dump_, "@end\n");
   }
 
+  static constexpr int kOffgridNamed = 10;
+
   std::deque<ScriptItem> items_;
   FILE* dump_;
+  std::function<int()> next_key_;
+  int offgrid_ = 0;
   bool mono_ = false;
   bool idle_seen_ = false;
   int dumps_ = 0;
@@ -104,6 +130,10 @@ class MemoryConsole final : public ConsoleBackend {
 
 std::unique_ptr<ConsoleBackend> make_memory_console(std::vector<ScriptItem> items, FILE* dump) {
   return std::make_unique<MemoryConsole>(std::move(items), dump);
+}
+
+std::unique_ptr<ConsoleBackend> make_generated_console(std::function<int()> next_key) {
+  return std::make_unique<MemoryConsole>(std::move(next_key));
 }
 
 }  // namespace de91::platform::detail

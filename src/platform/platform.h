@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,10 +79,17 @@ extern uint8_t vram[kCells * 2];
 
 // Opens the console: the in-memory backend when DE91_KEYS names a key script, else the terminal.
 // Returns false (with the reason on standard error) when no terminal can be used.
+// Makes a write past the process's file size limit fail as on a full disk; the programs call it
+// first, before any file is written.
+void ignore_file_size_limit();
 bool console_open();
 // Opens the in-memory backend on a key script (as DE91_KEYS does); dumps go to `dump`, standard
 // output when null. False when the script does not parse.
 bool console_open_script(std::string_view script, FILE* dump = nullptr);
+// Test seam: the in-memory backend with keys from `next_key` instead of a script. It is called
+// each time the program reads a key, after the key before has been handled, so it may look at the
+// screen and the program's state first. No dumps are written.
+void console_open_generated(std::function<int()> next_key);
 // Leaves the full-screen display and restores the terminal; safe to call more than once.
 void console_close();
 // Sends what changed in the text buffer and the cursor to the display.
@@ -92,6 +100,11 @@ void console_resume();
 // True when the display shows no colours (NO_COLOR, or a terminal without colours).
 bool console_monochrome();
 void console_bell();
+// A write the screen layer dropped because it fell outside the 80 x 25 grid (1-based row and
+// column): the in-memory backend counts them and names them on standard error.
+void console_offgrid_write(int row, int col);
+// How many such writes the in-memory backend has counted.
+int console_offgrid_writes();
 
 // The hardware cursor: position (0-based) and shape (start and end scan lines; a start line with
 // bit 5 set hides it).
@@ -157,6 +170,9 @@ std::string cp437_to_utf8(std::string_view text);
 void append_utf8(std::string& out, char32_t u);
 // Characters without a CP437 code become '?'.
 std::string utf8_to_cp437(std::string_view text);
+// Decodes the UTF-8 character at text[i] and moves i past it; a malformed sequence gives -1 and
+// moves past its lead byte and the continuation bytes that belong to it.
+long decode_utf8(std::string_view text, size_t& i);
 
 // Clock:
 struct DateTime {

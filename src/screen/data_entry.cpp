@@ -55,9 +55,10 @@ int highest_field() {
 
 void draw(const table1a& d, uint8_t attr) {
   scr_attr = attr;
-  scr_putc(d.drow, d.dcol - 1, ' ');
+  // The blanks either side frame the field; one at the screen's edge has no column to go to.
+  if (d.dcol > 1) scr_putc(d.drow, d.dcol - 1, ' ');
   scr_puts(d.drow, d.dcol, field);
-  scr_putc(d.drow, d.dcol + d.len, ' ');
+  if (d.dcol + d.len <= platform::kCols) scr_putc(d.drow, d.dcol + d.len, ' ');
 }
 
 // Trailing underscores and blanks become blanks, from the end down to position `down_to`.

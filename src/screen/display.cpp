@@ -218,6 +218,9 @@ void scr_dsply(int type, int page, int with_text) {
     }
     scr_attr = (d.dcode & kWindowColours) ? c_windowdata : c_data;
     format_field(d, field, sizeof field, blanks_as_blanks);
+    // A value wider than its field overruns it to the right, but never past the last column.
+    int room = platform::kCols - d.dcol + 1;
+    if (room >= 0 && room < static_cast<int>(sizeof field)) field[room] = '\0';
     scr_puts(d.drow, d.dcol, field);
   }
 }

@@ -30,7 +30,10 @@ void scr_putc(int row, int col, int ch) { scr_putcm(row, col, ch, 1); }
 void scr_putcm(int row, int col, int ch, int count) {
   set_cursor_pos(row, col);
   for (int i = 0; i < count; ++i) {
-    if (!on_screen(row, col + i)) continue;
+    if (!on_screen(row, col + i)) {
+      platform::console_offgrid_write(row, col + i);
+      continue;
+    }
     uint8_t* c = cell(row, col + i);
     c[0] = static_cast<uint8_t>(ch);
     c[1] = scr_attr;
@@ -48,6 +51,8 @@ int scr_getc(int row, int col) {
 }
 
 void scr_scrup(int lines, int top, int left, int bottom, int right) {
+  if (top < 1 || left < 1 || bottom > platform::kRows || right > platform::kCols)
+    platform::console_offgrid_write(top < 1 ? top : bottom, left < 1 ? left : right);
   if (!clip(top, left, bottom, right)) return;
   int height = bottom - top + 1, width = right - left + 1;
   if (lines <= 0 || lines > height) lines = height;
@@ -74,7 +79,10 @@ void savescreen(int top, int left, int bottom, int right, uint8_t* buffer) {
 void restorescreen(int top, int left, int bottom, int right, const uint8_t* buffer) {
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c, buffer += 2) {
-      if (!on_screen(r, c)) continue;
+      if (!on_screen(r, c)) {
+        platform::console_offgrid_write(r, c);
+        continue;
+      }
       cell(r, c)[0] = buffer[0];
       cell(r, c)[1] = buffer[1];
     }

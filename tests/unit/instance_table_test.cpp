@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/instance_checks.h"
 #include "unit/screen_record.h"
 #include "util/util.h"
 
@@ -29,69 +30,11 @@ constexpr int kE1Line1a = 0;
 
 std::string status_text() { return row_text(24, 3, 55); }
 
-// Every invariant of the instance table and of the per-type bookkeeping; loads copies of
-// multi-copy parents to read their link bytes.
 ::testing::AssertionResult table_is_valid(bool with_links = true) {
-  auto fail = [](const std::string& what) { return ::testing::AssertionFailure() << what; };
-  if (ctr5 < 0 || ctr5 >= kMaxInstances) return fail("ctr5 " + std::to_string(ctr5));
-  const table5& m = actforms[0];
-  if ((m.aform != kMA1 && m.aform != kMA1NR) || m.copy != 1 || m.supf || m.supc || m.supl ||
-      m.supl2 || m.lvl || m.nextcpy)
-    return fail("instance 0 is not a main form");
-  for (int t = 3; t < kFormTypes; ++t) {
-    const table4& f = form[t];
-    int count = 0;
-    for (int i = 1; i <= ctr5; ++i) count += actforms[i].aform == t;
-    std::string ty = "type " + std::to_string(t) + ": ";
-    if (count != f.inuse)
-      return fail(ty + "inuse " + std::to_string(f.inuse) + " of " + std::to_string(count));
-    if (f.inuse > f.maxcopy) return fail(ty + "more copies than allowed");
-    if (f.inuse == 0) {
-      if (f.firstcpy || f.lastcpy || f.copyinmem) return fail(ty + "chain ends set without copies");
-      continue;
-    }
-    int c = f.firstcpy;
-    for (int k = 1; k <= f.inuse; ++k) {
-      if (c <= 0 || c > ctr5 || actforms[c].aform != t || actforms[c].copy != k)
-        return fail(ty + "copy " + std::to_string(k) + " not found in the chain");
-      if (k < f.inuse) c = actforms[c].nextcpy;
-    }
-    if (c != f.lastcpy || actforms[c].nextcpy != c)
-      return fail(ty + "chain does not end at lastcpy");
-    if (f.copyinmem != 0 && (f.copyinmem > ctr5 || actforms[f.copyinmem].aform != t))
-      return fail(ty + "copyinmem names another type");
-  }
-  for (int i = 1; i <= ctr5; ++i) {
-    const table5& a = actforms[i];
-    std::string in = "instance " + std::to_string(i) + ": ";
-    if (a.aform < 3 || a.aform >= kFormTypes) return fail(in + "bad type");
-    int p = (a.supf == kMA1 || a.supf == kMA1NR) ? 0 : track_chain(a.supf, a.supc);
-    if (p < 0 || p >= i || actforms[p].aform != a.supf || actforms[p].copy != a.supc)
-      return fail(in + "parent missing or after it");
-    if (a.lvl != actforms[p].lvl + 1 || a.lvl > 9) return fail(in + "lvl " + std::to_string(a.lvl));
-  }
-  if (!with_links) return ::testing::AssertionSuccess();
-  // Each parent's link bytes: a line holds the last instance attached there, and only such.
-  std::vector<std::vector<int>> expect(static_cast<size_t>(ctr5 + 1),
-                                       std::vector<int>(kMaxScreenItems));
-  for (int i = 1; i <= ctr5; ++i) {
-    const table5& a = actforms[i];
-    int p = (a.supf == kMA1 || a.supf == kMA1NR) ? 0 : track_chain(a.supf, a.supc);
-    expect[static_cast<size_t>(p)][a.supl] = i;
-    expect[static_cast<size_t>(p)][a.supl2] = i;
-  }
-  for (int p = 0; p <= ctr5; ++p) {
-    int pt = actforms[p].aform;
-    load_data(pt, p);
-    const uint8_t* flags = form_flags(pt);
-    for (int f = 0; f < flag_count(pt); ++f) {
-      int e = expect[static_cast<size_t>(p)][static_cast<size_t>(f)];
-      if (flags[f] != e)
-        return fail("instance " + std::to_string(p) + " field " + std::to_string(f) + " links " +
-                    std::to_string(flags[f]) + ", expected " + std::to_string(e));
-    }
-  }
-  return ::testing::AssertionSuccess();
+  std::string fault = test::instance_table_fault(with_links ? test::LinkCheck::all
+                                                            : test::LinkCheck::none);
+  if (fault.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << fault;
 }
 
 // A new return on the shipped forms and system screens, with a work file under method 2.
