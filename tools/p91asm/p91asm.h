@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/tool_files.h"
+
 namespace de91::p91asm {
 
 // Bytes of the format language.
@@ -115,7 +117,7 @@ bool assemble(const std::string& file, std::string_view source, std::string& out
 // numbers) names the fields.
 std::string disassemble(std::string_view bytes, const std::string& form, const std::string& title);
 
-bool read_file(const std::string& path, std::string& content);
-bool write_file(const std::string& path, const std::string& content);
+using tools::read_file;
+using tools::write_file;
 
 }  // namespace de91::p91asm

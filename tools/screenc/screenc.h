@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/tool_files.h"
+
 namespace de91::screenc {
 
 // Faults found in the sources, each reported as "file:line: message".
@@ -126,7 +128,7 @@ bool dump_record(const std::string& bytes, size_t offset, const std::vector<std:
 bool dump_forms_file(const std::string& bytes, const std::vector<std::vector<std::string>>& names,
                      std::string& out);
 
-bool read_file(const std::string& path, std::string& content);
-bool write_file(const std::string& path, const std::string& content);
+using tools::read_file;
+using tools::write_file;
 
 }  // namespace de91::screenc

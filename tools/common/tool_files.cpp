@@ -2,9 +2,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "p91asm.h"
+#include "common/tool_files.h"
 
-namespace de91::p91asm {
+namespace de91::tools {
 
 bool read_file(const std::string& path, std::string& content) {
   std::ifstream in(path, std::ios::binary);
@@ -24,4 +24,4 @@ bool write_file(const std::string& path, const std::string& content) {
   return !out.fail();
 }
 
-}  // namespace de91::p91asm
+}  // namespace de91::tools
