@@ -137,6 +137,9 @@ std::string golden_name(const GoldenCase& c) {
   return std::string(c.ret) + "." + c.mode.name + "." + c.printer.name + ".prn";
 }
 
+// How a case is named in the test output.
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << golden_name(c); }
+
 class GoldenPrint : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenPrint, MatchesTheReviewedFileByteForByte) {
