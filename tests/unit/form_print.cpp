@@ -109,4 +109,10 @@ void FormPrint::fill_all() const {
   set_pvalues();
 }
 
+std::string layout_name(const testing::TestParamInfo<MainFormLayout>& info) {
+  return info.param.formats;
+}
+
+void PrintTo(const MainFormLayout& layout, std::ostream* os) { *os << layout.formats; }
+
 }  // namespace de91::test

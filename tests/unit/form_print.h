@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
+#include <span>
 #include <string>
 
 #include "forms/forms.h"
@@ -69,5 +71,70 @@ class FormPrint : public WholeReturn {
       phone_{prep_phone, sizeof prep_phone}, laser_dir_{d_laser, sizeof d_laser},
       joint_{j_name, sizeof j_name};
 };
+
+// A field the form places by field number, the value typed for it (null: the widest the field
+// prints) and the text of its label: a line number at the line-number column, or any other text
+// in the row `up` rows above the value, or (`box`) the text right after the box the value marks
+// ("X] 1 Single").
+struct Placed {
+  const char* name;
+  const char* value;
+  const char* label;
+  size_t up = 0;
+  bool box = false;
+};
+
+// A special name the form places, with a label of the row it stands in or of the row above it.
+struct Special {
+  const char* name;
+  const char* label;
+  bool above;
+};
+
+// The special names both main forms place in their heading; NAME and SSN head every later page.
+inline constexpr Special kMainFormSpecials[] = {
+    {"YNAME", "Your first name and initial, last name", true},
+    {"SSN", "Your social security no.", true},
+    {"SNAME", "Spouse's first name and initial, last name", true},
+    {"SSSN", "Spouse's soc. sec. no.", true},
+    {"ADR1", "Present home address", true},
+    {"CITY", "City or town, state and ZIP code", true},
+    {"NAME", "Name", false},
+    {"SSN", "Name", false},
+    {"P2", "Preparer's SSN", false},
+    {"P7", "Employer ID no.", false},
+    {"P10", "Phone", false},
+};
+
+// The fields of both main forms that print by special name rather than by number: the names,
+// social security numbers and address.
+inline constexpr int kMainFormByName[] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 11};
+
+// What tells one main form's print formats from the other's.
+struct MainFormLayout {
+  int form;
+  const char* formats;
+  const char* title;
+  size_t pages;
+  std::span<const Placed> placed;
+  std::span<const Special> specials = kMainFormSpecials;
+  std::span<const int> by_name = kMainFormByName;
+  // The form's screen under data/screens/forms and the fewest line numbers it shows.
+  const char* screen;
+  int screen_numbers;
+  // The laser page images, one a page.
+  std::span<const char* const> images;
+};
+
+// The format tests, run once on each main form's layout.
+class MainFormFormat : public FormPrint, public testing::WithParamInterface<MainFormLayout> {
+ protected:
+  MainFormFormat() : FormPrint(GetParam().form, GetParam().formats), layout_(GetParam()) {}
+  const MainFormLayout& layout_;
+};
+
+// A layout by its formats name ("MA1"), in test names and failure messages.
+std::string layout_name(const testing::TestParamInfo<MainFormLayout>& info);
+void PrintTo(const MainFormLayout& layout, std::ostream* os);
 
 }  // namespace de91::test
