@@ -206,17 +206,19 @@ int run(const Options& o) {
   if (!load_return(session, in, whole, error)) return fail(in + ": " + error);
   de91::whole_dol = whole ? 'Y' : 'N';
   de91::tool::JsonTail tail;
+  de91::tool::FormLayouts layouts;
   if (o.command == "calc") {
     bool exact = o.passes != 0;
-    tail.passes = de91::tool::recalculate(exact ? o.passes : kDefaultPasses, exact, error);
+    tail.passes =
+        de91::tool::recalculate(exact ? o.passes : kDefaultPasses, exact, layouts, error);
     if (tail.passes < 0) return fail(in + ": " + error);
     tail.whole_dol = whole;
     tail.results = true;
   }
   std::string text;
-  if (!de91::tool::write_return_json(text, tail, error)) return fail(in + ": " + error);
-  text += '\n';
+  if (!de91::tool::write_return_json(text, tail, layouts, error)) return fail(in + ": " + error);
   std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
   return 0;
 }
 

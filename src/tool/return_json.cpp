@@ -451,6 +451,24 @@ class JsonText {
     std::memcpy(p, "\": ", 3);
     at_ += k.size() + 4;
   }
+  // A record field's name as a key, with its element in brackets unless it is negative.
+  void field_key(const char* name, int index) {
+    std::string_view n = name != nullptr ? std::string_view(name) : std::string_view();
+    if (name == nullptr || index < 0) return key(n);
+    char buf[24];
+    size_t digits = number_text(buf, index);
+    next();
+    room(n.size() + digits + 6);
+    char* p = buf_.get() + at_;
+    *p++ = '"';
+    std::memcpy(p, n.data(), n.size());
+    p += n.size();
+    *p++ = '[';
+    std::memcpy(p, buf + sizeof buf - digits, digits);
+    p += digits;
+    std::memcpy(p, "]\": ", 4);
+    at_ += n.size() + digits + 6;
+  }
   // A text known to need no escapes: a form code, an amount.
   void plain(std::string_view s) {
     room(s.size() + 2);
@@ -504,7 +522,9 @@ class JsonText {
   static constexpr const char* kLead = ",\n                ";  // and 2 * kDeepest blanks
   static constexpr size_t kFirstRoom = 32 * 1024;  // a typical return's text fits
   void room(size_t n) {
-    if (at_ + n <= size_) return;
+    if (at_ + n > size_) grow(n);
+  }
+  [[gnu::noinline]] void grow(size_t n) {
     size_t size = std::max({size_ * 2, at_ + n, kFirstRoom});
     std::unique_ptr<char[]> bigger(new char[size]);
     if (at_ > 0) std::memcpy(bigger.get(), buf_.get(), at_);
@@ -547,79 +567,209 @@ const std::vector<char>& repeat_flags(int t) {
   return f;
 }
 
-void append_field_name(std::string& out, int t, int k) {
-  BindingList b = binding_of(t);
-  if (k < 0 || k >= b.count || b.fields[k].name == nullptr) return;
-  out += b.fields[k].name;
-  if (b.fields[k].index < 0) return;
-  out += '[';
-  append_number(out, b.fields[k].index);
-  out += ']';
+// A packing written into a plain buffer; finish() puts it into `out`.
+class Packing {
+ public:
+  explicit Packing(std::string& out) : out_(out) {}
+  void word(int32_t v) {
+    room(sizeof v);
+    std::memcpy(buf_.get() + at_, &v, sizeof v);
+    at_ += sizeof v;
+  }
+  // A stored text without its terminator: every other byte has a character of its own, so two
+  // compare as their UTF-8 forms do.
+  void text(const char* t, size_t n) {
+    room(sizeof(int32_t) + n);
+    auto len = static_cast<int32_t>(n);
+    std::memcpy(buf_.get() + at_, &len, sizeof len);
+    std::memcpy(buf_.get() + at_ + sizeof len, t, n);
+    at_ += sizeof len + n;
+  }
+  // A one-character field, whose NUL shows as the blank does.
+  void character(char c) {
+    room(1);
+    buf_[at_++] = c == '\0' ? ' ' : c;
+  }
+  void name(const std::string& n) { text(n.data(), n.size()); }
+  void finish() { out_.assign(buf_.get(), at_); }
+
+ private:
+  void room(size_t n) {
+    if (at_ + n <= size_) return;
+    size_t size = std::max({size_ * 2, at_ + n, kPackingRoom});
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (at_ > 0) std::memcpy(bigger.get(), buf_.get(), at_);
+    buf_ = std::move(bigger);
+    size_ = size;
+  }
+  std::string& out_;
+  std::unique_ptr<char[]> buf_;
+  size_t size_ = 0;
+  size_t at_ = 0;
+};
+
+// Hundredths as an amount text at the end of buf; the number of characters (see amount_text).
+size_t amount_chars(char (&buf)[24], int32_t hundredths) {
+  int64_t v = hundredths;
+  bool negative = v < 0;
+  if (negative) v = -v;
+  char* p = buf + sizeof buf;
+  *--p = static_cast<char>('0' + v % 10);
+  *--p = static_cast<char>('0' + v / 10 % 10);
+  *--p = '.';
+  v /= 100;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  if (negative) *--p = '-';
+  return static_cast<size_t>(buf + sizeof buf - p);
 }
 
-void write_field_value(JsonText& j, const table1a& d) {
-  switch (decode_type(d.dcode)) {
-    case 'A':
-      j.text(platform::cp437_to_utf8(std::string_view(d.sval(), trimmed_length(d.sval(), d.len))));
-      break;
+void write_amount(JsonText& j, int32_t hundredths) {
+  char buf[24];
+  size_t n = amount_chars(buf, hundredths);
+  j.plain(std::string_view(buf + sizeof buf - n, n));
+}
+
+// Records what type t's screen, now in front, gives its bound fields.
+void learn_layout(int t, FormLayouts::Type& lay) {
+  lay.slots.clear();
+  BindingList b = binding_of(t);
+  const std::vector<char>& repeats = repeat_flags(t);
+  const auto* base = static_cast<const char*>(dataptr);
+  int total = field_total(t);
+  lay.slots.reserve(static_cast<size_t>(total > 0 ? total : 0));
+  for (int k = 0; k < total; ++k) {
+    const table1a& d = dsupp[k];
+    if (d.uval == nullptr || base == nullptr) continue;
+    FormLayouts::Slot s;
+    if (k < b.count) {
+      s.name = b.fields[k].name;
+      s.index = b.fields[k].index;
+    }
+    s.offset = static_cast<uint32_t>(static_cast<const char*>(d.uval) - base);
+    s.field = static_cast<uint16_t>(k);
+    s.type = decode_type(d.dcode);
+    s.len = d.len;
+    s.repeat = repeats[static_cast<size_t>(k)] != 0;
+    lay.slots.push_back(s);
+  }
+  lay.known = true;
+}
+
+// Brings instance i of type t in for reading: its values and flag bytes, and its screen only
+// while the type's layout is still to be learnt or the copy has to come from the work file. The
+// address of its value record, or null when its values cannot be brought in.
+const char* instance_record(FormLayouts& layouts, int t, int i) {
+  FormLayouts::Type& lay = layouts.types[t];
+  int in_memory = form[t].copyinmem;
+  bool transfer = form[t].maxcopy > 1 && in_memory != 0 && in_memory != i;
+  if (!lay.known || transfer) {
+    if (!make_current(t, i)) return nullptr;
+    if (!lay.known) learn_layout(t, lay);
+  } else {
+    if (!load_data(t, i)) return nullptr;
+    set_addr(t);
+  }
+  return static_cast<const char*>(dataptr);
+}
+
+// Leaves the last instance's screen in front, as a walk bringing in every screen would.
+void finish_walk(int last_type) {
+  if (last_type <= 0 || frminmem == last_type) return;
+  if (load_forms(last_type)) set_addr(last_type);
+}
+
+int16_t short_at(const char* p) {
+  int16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+int32_t word_at(const char* p) {
+  int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A stored text as UTF-8; printable ASCII, most texts of a return, is the same in both.
+void write_stored_text(JsonText& j, std::string_view text) {
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c > 0x7E) return j.text(platform::cp437_to_utf8(text));
+  }
+  j.text(text);
+}
+
+void write_slot_value(JsonText& j, const FormLayouts::Slot& s, const char* p) {
+  switch (s.type) {
+    case 'A': write_stored_text(j, std::string_view(p, trimmed_length(p, s.len))); break;
     case 'B':
-    case 'Y': j.text(platform::cp437_to_utf8(std::string_view(d.sval(), 1))); break;
-    case 'I': j.number(*d.ival()); break;
-    case 'N': j.number(*d.dval()); break;
-    default: j.plain(amount_text(*d.dval()));
+    case 'Y': write_stored_text(j, std::string_view(p, 1)); break;
+    case 'I': j.number(short_at(p)); break;
+    case 'N': j.number(word_at(p)); break;
+    default: write_amount(j, word_at(p));
   }
 }
 
-// The names of the marked fields of the current instance of type t, each once, in field order.
-std::vector<std::string> override_names(int t) {
+std::string slot_name(const FormLayouts::Slot& s) {
+  std::string name = s.name != nullptr ? s.name : "";
+  if (s.name != nullptr && s.index >= 0) {
+    name += '[';
+    append_number(name, s.index);
+    name += ']';
+  }
+  return name;
+}
+
+// The names of the marked fields of the instance whose flag bytes are in front, each once, in
+// field order.
+std::vector<std::string> marked_names(const FormLayouts::Type& lay) {
   std::vector<std::string> names;
   if (actp == nullptr) return names;
-  int total = field_total(t);
-  for (int k = 0; k < total; ++k) {
-    if (dsupp[k].uval == nullptr || (actp[k] & kOverride) == 0) continue;
-    std::string n = field_name(t, k);
+  for (const FormLayouts::Slot& s : lay.slots) {
+    if ((actp[s.field] & kOverride) == 0) continue;
+    std::string n = slot_name(s);
     if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(std::move(n));
   }
   return names;
 }
 
-void put_word(std::string& out, int32_t v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-// A stored text without its terminator: every other byte has a character of its own, so two
-// compare as their UTF-8 forms do.
-void put_text(std::string& out, const char* text, size_t n) {
-  put_word(out, static_cast<int32_t>(n));
-  out.append(text, n);
-}
-
-// A one-character field, whose NUL shows as the blank does.
-void put_char(std::string& out, char c) { out += c == '\0' ? ' ' : c; }
-
-void put_name(std::string& out, const std::string& name) {
-  put_word(out, static_cast<int32_t>(name.size()));
-  out += name;
+bool any_marked(const FormLayouts::Type& lay) {
+  if (actp == nullptr) return false;
+  for (const FormLayouts::Slot& s : lay.slots)
+    if ((actp[s.field] & kOverride) != 0) return true;
+  return false;
 }
 
 }  // namespace
 
 bool write_return_json(std::string& out, const JsonTail& tail, std::string& error) {
+  FormLayouts layouts;
+  return write_return_json(out, tail, layouts, error);
+}
+
+bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
+                       std::string& error) {
   JsonText j(out);
   j.begin('{');
   j.key("description");
   j.text(stored_text_utf8(cdesc, kDescChars));
   j.key("forms");
   j.begin('[');
-  std::string name;
+  int last_type = 0;
   for (int i = 0; i <= ctr5 && i < kMaxInstances; ++i) {
     const table5 a = actforms[i];
     int t = a.aform;
     if (!valid_type(t)) continue;
-    if (!make_current(t, i)) {
+    const char* record = instance_record(layouts, t, i);
+    if (record == nullptr) {
       error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
       return false;
     }
+    last_type = t;
+    const FormLayouts::Type& lay = layouts.types[t];
     j.next();
     j.begin('{');
     j.key("form");
@@ -643,25 +793,16 @@ bool write_return_json(std::string& out, const JsonTail& tail, std::string& erro
     }
     j.key("fields");
     j.begin('{');
-    const std::vector<char>& repeats = repeat_flags(t);
-    bool marked = false;
-    int total = field_total(t);
-    for (int k = 0; k < total; ++k) {
-      const table1a& d = dsupp[k];
-      if (d.uval == nullptr) continue;
-      marked = marked || (actp != nullptr && (actp[k] & kOverride) != 0);
-      if (repeats[k]) continue;
-      name.clear();
-      append_field_name(name, t, k);
-      j.key(name);
-      write_field_value(j, d);
+    for (const FormLayouts::Slot& s : lay.slots) {
+      if (s.repeat) continue;
+      j.field_key(s.name, s.index);
+      write_slot_value(j, s, record + s.offset);
     }
     j.end('}');
-    std::vector<std::string> overrides = marked ? override_names(t) : std::vector<std::string>();
-    if (!overrides.empty()) {
+    if (any_marked(lay)) {
       j.key("overrides");
       j.begin('[');
-      for (const std::string& n : overrides) {
+      for (const std::string& n : marked_names(lay)) {
         j.next();
         j.text(n);
       }
@@ -669,6 +810,7 @@ bool write_return_json(std::string& out, const JsonTail& tail, std::string& erro
     }
     j.end('}');
   }
+  finish_walk(last_type);
   j.end(']');
   if (tail.whole_dol) {
     j.key("whole_dol");
@@ -679,7 +821,7 @@ bool write_return_json(std::string& out, const JsonTail& tail, std::string& erro
     j.begin('{');
     for (const ResultField& f : kResults) {
       j.key(f.name);
-      j.plain(amount_text(fMA1.*f.value));
+      write_amount(j, fMA1.*f.value);
     }
     j.end('}');
   }
@@ -693,49 +835,54 @@ bool write_return_json(std::string& out, const JsonTail& tail, std::string& erro
 }
 
 bool return_values(std::string& out, std::string& error) {
-  out.clear();
-  out.reserve(kPackingRoom);
-  put_text(out, cdesc, trimmed_length(cdesc, kDescChars));
-  for (const ResultField& f : kResults) put_word(out, fMA1.*f.value);
+  FormLayouts layouts;
+  return return_values(out, layouts, error);
+}
+
+bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
+  Packing pack(out);
+  pack.text(cdesc, trimmed_length(cdesc, kDescChars));
+  for (const ResultField& f : kResults) pack.word(fMA1.*f.value);
+  int last_type = 0;
   for (int i = 0; i <= ctr5 && i < kMaxInstances; ++i) {
     const table5 a = actforms[i];
     int t = a.aform;
     if (!valid_type(t)) continue;
-    if (!make_current(t, i)) {
+    const char* record = instance_record(layouts, t, i);
+    if (record == nullptr) {
       error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
       return false;
     }
-    put_word(out, t);
-    put_word(out, a.copy);
+    last_type = t;
+    const FormLayouts::Type& lay = layouts.types[t];
+    pack.word(t);
+    pack.word(a.copy);
     if (i > 0 && valid_type(a.supf)) {
-      put_word(out, a.supf);
-      put_word(out, a.supc);
-      put_name(out, field_name(a.supf, a.supl));
-      put_name(out, a.supl2 != a.supl ? field_name(a.supf, a.supl2) : std::string("-"));
+      pack.word(a.supf);
+      pack.word(a.supc);
+      pack.name(field_name(a.supf, a.supl));
+      pack.name(a.supl2 != a.supl ? field_name(a.supf, a.supl2) : std::string("-"));
     } else {
-      put_word(out, 0);
+      pack.word(0);
     }
-    const std::vector<char>& repeats = repeat_flags(t);
-    bool marked = false;
-    int total = field_total(t);
     // The fields of a type and their kinds follow from its screen, so the values alone suffice.
-    for (int k = 0; k < total; ++k) {
-      const table1a& d = dsupp[k];
-      if (d.uval == nullptr) continue;
-      marked = marked || (actp != nullptr && (actp[k] & kOverride) != 0);
-      if (repeats[k]) continue;
-      switch (decode_type(d.dcode)) {
-        case 'A': put_text(out, d.sval(), trimmed_length(d.sval(), d.len)); break;
+    for (const FormLayouts::Slot& s : lay.slots) {
+      if (s.repeat) continue;
+      const char* p = record + s.offset;
+      switch (s.type) {
+        case 'A': pack.text(p, trimmed_length(p, s.len)); break;
         case 'B':
-        case 'Y': put_char(out, *d.sval()); break;
-        case 'I': put_word(out, *d.ival()); break;
-        default: put_word(out, *d.dval());
+        case 'Y': pack.character(*p); break;
+        case 'I': pack.word(short_at(p)); break;
+        default: pack.word(word_at(p));
       }
     }
-    if (marked)
-      for (const std::string& n : override_names(t)) put_name(out, n);
-    put_word(out, -1);
+    if (any_marked(lay))
+      for (const std::string& n : marked_names(lay)) pack.name(n);
+    pack.word(-1);
   }
+  finish_walk(last_type);
+  pack.finish();
   return true;
 }
 

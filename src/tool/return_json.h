@@ -4,8 +4,11 @@
 // on every page) appears once.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "forms/value_records.h"
 #include "tool/field_values.h"
 
 namespace de91::tool {
@@ -20,13 +23,37 @@ struct JsonTail {
   bool results = false;
   int passes = -1;
 };
+// What the walks over the return learn of each form type from its screen the first time they
+// bring it to the front: the place, type letter, width and name of every bound field. Later
+// walks given the same layouts read the values straight from the value areas, without bringing
+// each instance's screen in; a set of layouts holds only while the form screens stay the same.
+struct FormLayouts {
+  struct Slot {
+    const char* name = nullptr;  // the record field's name
+    int index = -1;              // its element, -1 for a plain field
+    uint32_t offset = 0;         // in the type's value record
+    uint16_t field = 0;
+    char type = 'A';
+    uint8_t len = 0;
+    bool repeat = false;  // stored in the same place as an earlier field
+  };
+  struct Type {
+    bool known = false;
+    std::vector<Slot> slots;
+  };
+  Type types[kFormTypes];
+};
+
 // Appends the return in memory to `out` as return_to_json and the tail would be dumped with an
 // indent of two spaces, byte for byte, without building the document; false with the reason
 // when an instance's values cannot be brought into memory.
 bool write_return_json(std::string& out, const JsonTail& tail, std::string& error);
+bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
+                       std::string& error);
 // Every value return_to_json and results_json hold, packed so that two packings are equal
 // exactly when the two documents are; false with the reason as return_to_json.
 bool return_values(std::string& out, std::string& error);
+bool return_values(std::string& out, FormLayouts& layouts, std::string& error);
 // The summary results of the main form ("tottax", "overpaid", ...).
 json results_json();
 // Replaces the return in memory by the one `doc` describes, adding each form as the program

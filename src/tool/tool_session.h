@@ -37,6 +37,9 @@ bool holds_data_files(const std::string& dir);
 // Recomputes the whole return until a pass changes no value, at most `limit` passes, or exactly
 // `limit` passes when `exact`; the number of passes run, or -1 with the reason.
 int recalculate(int limit, bool exact, std::string& error);
+struct FormLayouts;
+// The same, learning the form layouts into `layouts` for the walks that follow it.
+int recalculate(int limit, bool exact, FormLayouts& layouts, std::string& error);
 
 // The text the program left on the status line (a failure's message), without trailing blanks.
 std::string status_line_text();

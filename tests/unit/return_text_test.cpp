@@ -75,6 +75,40 @@ TEST(ReturnText, IsTheLibrarysDumpByteForByte) {
   }
 }
 
+// Walks that read the values through layouts learnt by an earlier walk, with two copies of a
+// list taking turns in memory, see what walks bringing every screen in see.
+TEST(ReturnText, LearntLayoutsReadWhatTheScreensGive) {
+  test::ShippedForms shipped;
+  import(R"({"description": "LAYOUTS",
+      "forms": [
+        {"form": "MA1", "fields": {"yname": "ANN ÿ", "filstat": "2", "line2": "30000.00",
+                                   "line26dep": 2, "line17": "5.00"},
+         "overrides": ["line17"]},
+        {"form": "MABD", "parent": {"form": "MA1", "line": "line34", "line2": "line35"},
+         "fields": {"bline1": "1500.00"}},
+        {"form": "LIST", "parent": {"form": "MABD", "line": "bline1"},
+         "fields": {"ldesc": "FIRST", "lamt[0]": "1500.00"}},
+        {"form": "LIST", "copy": 2, "parent": {"form": "MA1", "line": "line3"},
+         "fields": {"ldesc": "SECOND", "lbuffer[1]": "☺ x", "lamt[1]": "-2.50"}}]})");
+  const tool::JsonTail tail{true, true, 2};
+  const std::string fresh_text = [&] {
+    std::string out, error;
+    EXPECT_TRUE(tool::write_return_json(out, tail, error)) << error;
+    return out;
+  }();
+  const std::string fresh_packing = packed();
+  ASSERT_EQ(fresh_text, dumped(tail));
+  tool::FormLayouts layouts;
+  for (int walk = 1; walk <= 2; ++walk) {
+    SCOPED_TRACE(testing::Message() << "walk " << walk);
+    std::string packing, text, error;
+    ASSERT_TRUE(tool::return_values(packing, layouts, error)) << error;
+    EXPECT_EQ(packing, fresh_packing);
+    ASSERT_TRUE(tool::write_return_json(text, tail, layouts, error)) << error;
+    EXPECT_EQ(text, fresh_text);
+  }
+}
+
 TEST(ReturnText, PackingChangesExactlyWhenTheDocumentDoes) {
   test::ShippedForms shipped;
   struct Case {
