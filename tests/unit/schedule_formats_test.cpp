@@ -172,6 +172,28 @@ struct Case {
   std::vector<const char*> images;   // the laser image of each printed page
 };
 
+// Screen rows that tell which key does what mean nothing on paper: the print leaves the note out,
+// keeping the row's other words (`paper`) or, when empty, the whole row.
+struct ScreenOnly {
+  const char* form;
+  const char* screen;
+  const char* paper;
+};
+constexpr ScreenOnly kScreenOnly[] = {
+    {"MA2210", "or line 7 minus line 10, when above 0. F9 on 7a keeps typed 7a to 7c.",
+     "or line 7 minus line 10, when above 0."},
+    {"MA2210", "installment (04-15-92 if never). F9 on 13a keeps typed dates in all four.",
+     "installment (04-15-92 if never)."},
+    {"MAES", "F9 on line 11 keeps a typed estimate; without the mark it is recomputed.", ""},
+};
+
+const ScreenOnly* screen_only(const std::string& code, const ScreenRow& r) {
+  for (const ScreenOnly& s : kScreenOnly) {
+    if (code == s.form && r.texts.size() == 1 && r.texts[0] == s.screen) return &s;
+  }
+  return nullptr;
+}
+
 const std::string kYname = "JOHNATHANQUINCEYARCHIBALD";
 const std::string kYssn = "012-34-5678";
 const std::string kSssn = "987-65-4321";
@@ -282,6 +304,8 @@ TEST_F(ScheduleFormats, EveryFormIsDrawnWholeAndItsValuesLineUp) {
       EXPECT_EQ(data[p][4].substr(68, 11), kSssn);
       for (size_t l = 0; l < drawn[p].size(); ++l) {
         EXPECT_LE(drawn[p][l].size(), 80u) << "line " << l + 1;
+        EXPECT_EQ(drawn[p][l].substr(0, 2).find_first_not_of(' '), std::string::npos)
+            << "line " << l + 1 << " draws in columns 1 and 2, off a laser page";
         std::string under = data[p][l];
         for (size_t col = 0; col < under.size(); ++col) {
           if (under[col] != ' ') under[col] = col < drawn[p][l].size() ? drawn[p][l][col] : ' ';
@@ -298,8 +322,18 @@ TEST_F(ScheduleFormats, EveryFormIsDrawnWholeAndItsValuesLineUp) {
     for (size_t m = 0; m < members.size(); ++m) {
       size_t shown = 0;
       int last_row = 0;
-      for (const ScreenRow& r : members[m].rows) {
+      for (ScreenRow r : members[m].rows) {
         SCOPED_TRACE(std::string(c.members[m]) + " row " + std::to_string(r.row));
+        if (const ScreenOnly* s = screen_only(c.members[m], r)) {
+          const std::string note = std::string(s->screen).substr(std::strlen(s->paper));
+          for (const std::vector<std::string>& page : drawn) {
+            for (const std::string& line : page) {
+              EXPECT_EQ(line.find(note), std::string::npos) << "\"" << line << "\"";
+            }
+          }
+          if (*s->paper == '\0') continue;
+          r.texts = {s->paper};
+        }
         if (r.texts.empty()) {
           l += static_cast<size_t>(r.row - last_row);
         } else {
