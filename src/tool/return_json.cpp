@@ -681,6 +681,28 @@ void finish_walk(int last_type) {
   if (load_forms(last_type)) set_addr(last_type);
 }
 
+// Walks the instances in order, each with its values brought in: visit(instance, its row, its
+// type, the address of its value record, the type's layout). False with `error` when an
+// instance's values cannot be brought in; at the end the last instance's screen is in front.
+template <class Visit>
+bool walk_instances(FormLayouts& layouts, std::string& error, Visit&& visit) {
+  int last_type = 0;
+  for (int i = 0; i <= ctr5 && i < kMaxInstances; ++i) {
+    const table5 a = actforms[i];
+    int t = a.aform;
+    if (!valid_type(t)) continue;
+    const char* record = instance_record(layouts, t, i);
+    if (record == nullptr) {
+      error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
+      return false;
+    }
+    last_type = t;
+    visit(i, a, t, record, layouts.types[t]);
+  }
+  finish_walk(last_type);
+  return true;
+}
+
 int16_t short_at(const char* p) {
   int16_t v;
   std::memcpy(&v, p, sizeof v);
@@ -758,18 +780,8 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
   j.text(stored_text_utf8(cdesc, kDescChars));
   j.key("forms");
   j.begin('[');
-  int last_type = 0;
-  for (int i = 0; i <= ctr5 && i < kMaxInstances; ++i) {
-    const table5 a = actforms[i];
-    int t = a.aform;
-    if (!valid_type(t)) continue;
-    const char* record = instance_record(layouts, t, i);
-    if (record == nullptr) {
-      error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
-      return false;
-    }
-    last_type = t;
-    const FormLayouts::Type& lay = layouts.types[t];
+  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+                                                         const FormLayouts::Type& lay) {
     j.next();
     j.begin('{');
     j.key("form");
@@ -809,8 +821,8 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
       j.end(']');
     }
     j.end('}');
-  }
-  finish_walk(last_type);
+  });
+  if (!walked) return false;
   j.end(']');
   if (tail.whole_dol) {
     j.key("whole_dol");
@@ -843,18 +855,8 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
   Packing pack(out);
   pack.text(cdesc, trimmed_length(cdesc, kDescChars));
   for (const ResultField& f : kResults) pack.word(fMA1.*f.value);
-  int last_type = 0;
-  for (int i = 0; i <= ctr5 && i < kMaxInstances; ++i) {
-    const table5 a = actforms[i];
-    int t = a.aform;
-    if (!valid_type(t)) continue;
-    const char* record = instance_record(layouts, t, i);
-    if (record == nullptr) {
-      error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
-      return false;
-    }
-    last_type = t;
-    const FormLayouts::Type& lay = layouts.types[t];
+  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+                                                         const FormLayouts::Type& lay) {
     pack.word(t);
     pack.word(a.copy);
     if (i > 0 && valid_type(a.supf)) {
@@ -880,8 +882,8 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
     if (any_marked(lay))
       for (const std::string& n : marked_names(lay)) pack.name(n);
     pack.word(-1);
-  }
-  finish_walk(last_type);
+  });
+  if (!walked) return false;
   pack.finish();
   return true;
 }
