@@ -42,15 +42,6 @@ void fill(char* buf, size_t width, const char* text) {
 }
 
 
-// The page's n-th field, or null when the page has fewer.
-table1a* page_field(int page, int n) {
-  const table4& f = form[0];
-  int fld = f.dpg[page] + n;
-  if (fld < f.dpg[page] || fld >= f.dpg[page + 1] || fld > f.dsize || fld >= kMaxScreenItems)
-    return nullptr;
-  return &duser[fld];
-}
-
 // Binds a text field of the page to a buffer of `size` bytes; a field that would not fit, or is
 // not a text, stays unbound.
 void bind_text(int page, int n, char* buf, size_t size) {

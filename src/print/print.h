@@ -108,7 +108,7 @@ void write_laserform(const char* name);
 void printer_flush();
 // Releases the printer port's stream after a run (the port is opened by the first byte sent).
 void printer_port_close();
-// The value of a special name in taxval (empty for a form switch); see special_values.cpp.
+// The value of a special name in taxval (empty for a form switch); see named_values.cpp.
 void spec_pval(const char* name);
 // The pause for paper before page `page` (a character) of form type `type`.
 void change_paper(int type, int page);

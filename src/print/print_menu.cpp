@@ -26,14 +26,6 @@ char shown_printer[41], shown_modes[41];
 int remembered_choice = 0;
 
 
-table1a* page_field(int page, int n) {
-  const table4& f = form[0];
-  int fld = f.dpg[page] + n;
-  if (fld < f.dpg[page] || fld >= f.dpg[page + 1] || fld > f.dsize || fld >= kMaxScreenItems)
-    return nullptr;
-  return &duser[fld];
-}
-
 // Binds field n of the page to `value` when it has the type `type` and fits in `size` bytes.
 void bind(int page, int n, char type, void* value, size_t size) {
   table1a* d = page_field(page, n);

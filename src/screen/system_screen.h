@@ -16,5 +16,13 @@ int use_system_screen(const char* name);
 inline int keep_system_screen(const char* name) {
   return system_screen_is(name) && form[0].inuse ? 1 : use_system_screen(name);
 }
+// Field n of page `page` of the system screen file, or null when the page has fewer.
+inline table1a* page_field(int page, int n) {
+  if (page < 0 || page >= kMaxPages) return nullptr;
+  const table4& f = form[0];
+  int fld = f.dpg[page] + n;
+  if (n < 0 || fld >= f.dpg[page + 1] || fld > f.dsize || fld >= kMaxScreenItems) return nullptr;
+  return &duser[fld];
+}
 
 }  // namespace de91
