@@ -290,6 +290,12 @@ int dos_findnext(DosFind& f);
 // missing or different; returns how many were copied.
 int install_data_files(const char* source_dir);
 
+// Memory:
+// A block of `bytes` zero bytes from the system's pages, or nullptr when it is refused; handed
+// back with release_pages and the same size.
+uint8_t* zeroed_pages(size_t bytes);
+void release_pages(uint8_t* block, size_t bytes);
+
 // Printer ports:
 // LPT1 ... LPT4 (port 1 ... 4) go to DE91_LPTn: a host file or device, or "|command" for a pipe;
 // without a setting, LPTn appends to LPTn.PRN in the program directory.

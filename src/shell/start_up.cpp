@@ -2,9 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "forms/forms.h"
 #include "platform/platform.h"
@@ -18,7 +16,8 @@ namespace de91 {
 namespace {
 
 constexpr uint32_t kCacheParagraphs = 3000;  // the screen cache beside the forms' value areas
-std::vector<uint8_t> memory_block;
+uint8_t* memory_block = nullptr;
+size_t memory_block_bytes = 0;
 char dummyfld[2];
 
 }  // namespace
@@ -50,12 +49,11 @@ void alloc_space(uint32_t largest) {
   if (largest < need) abend(4);
   // Paragraph 0 of the block is never handed out: a cache place of 0 means "not cached".
   uint32_t request = largest > need + kCacheParagraphs ? need + kCacheParagraphs : need;
-  try {
-    memory_block.assign(static_cast<size_t>(request + 1) * 16, 0);
-  } catch (const std::bad_alloc&) {
-    abend(4);
-  }
-  mem_base = memory_block.data();
+  platform::release_pages(memory_block, memory_block_bytes);
+  memory_block_bytes = static_cast<size_t>(request + 1) * 16;
+  memory_block = platform::zeroed_pages(memory_block_bytes);
+  if (!memory_block) abend(4);
+  mem_base = memory_block;
   mem_start = 1;
   mem_avail = request;
   uint32_t offset = 0;

@@ -1,5 +1,6 @@
 #include "tool/tool_session.h"
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,12 +65,29 @@ int free_drive() {
   return -1;
 }
 
+// Removes the work directory; its files go one by one, and only what that leaves (a directory
+// inside it) takes the general removal.
+void remove_work_dir(const std::string& dir) {
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+  }
+  if (::rmdir(dir.c_str()) == 0) return;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 }  // namespace
 
 bool holds_data_files(const std::string& dir) {
-  std::error_code ec;
-  for (const char* f : kDataFiles)
-    if (!fs::is_regular_file(fs::path(dir) / f, ec)) return false;
+  for (const char* f : kDataFiles) {
+    std::string path = dir.empty() || dir.back() == '/' ? dir + f : dir + '/' + f;
+    struct stat sb;
+    if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
+  }
   return true;
 }
 
@@ -84,10 +102,7 @@ std::string status_line_text() {
 ToolSession::~ToolSession() {
   if (tempfl >= 0) platform::dos_close(tempfl);
   tempfl = -1;
-  if (!work_dir_.empty()) {
-    std::error_code ec;
-    fs::remove_all(work_dir_, ec);
-  }
+  if (!work_dir_.empty()) remove_work_dir(work_dir_);
 }
 
 bool ToolSession::open(const std::string& data, std::string& error) {
