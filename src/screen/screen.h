@@ -135,6 +135,10 @@ int load_forms(int type);
 int load_screen(int type, const char* path);
 void swap_out(int type);
 void swap_in(int type);
+// Copies the field table of form type `type`'s screen into `out` (room for kMaxScreenItems)
+// from where it is, in front or in the screen cache, without bringing it to the front; false
+// when it is in neither.
+bool copy_screen_fields(int type, table1a* out);
 // The expansion of one text byte into taxval.
 void expand_str(int code);
 // The dictionary word of a code, or null when the byte stands for itself.

@@ -73,4 +73,18 @@ void swap_in(int type) {
   std::memcpy(dsupp, at(t.dataseg, t.dataoff), fields);
 }
 
+bool copy_screen_fields(int type, table1a* out) {
+  if (type <= 0 || type >= kFormTypes || out == nullptr) return false;
+  const table4& t = form[type];
+  size_t count = t.dsize >= 0 ? static_cast<size_t>(t.dsize + 1) : 0;
+  if (count > kMaxScreenItems) count = kMaxScreenItems;
+  if (frminmem == type) {
+    std::memcpy(out, dsupp, count * sizeof(table1a));
+    return true;
+  }
+  if (!mem_base || t.textseg == 0) return false;
+  std::memcpy(out, at(t.dataseg, t.dataoff), count * sizeof(table1a));
+  return true;
+}
+
 }  // namespace de91

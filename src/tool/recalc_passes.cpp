@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "calc/calc.h"
 #include "tool/return_json.h"
 #include "tool/tool_session.h"
@@ -10,14 +12,14 @@ int recalculate(int limit, bool exact, std::string& error) {
 }
 
 int recalculate(int limit, bool exact, FormLayouts& layouts, std::string& error) {
-  std::string before;
-  if (!return_values(before, layouts, error)) return -1;
-  std::string after;
+  ReturnState before;
+  if (!before.take(layouts, error)) return -1;
+  ReturnState after;
   for (int pass = 1; pass <= limit; ++pass) {
     calc_all();
-    if (!return_values(after, layouts, error)) return -1;
-    if (!exact && after == before) return pass;
-    before.swap(after);
+    if (!after.take(layouts, error)) return -1;
+    if (!exact && after.same_as(before, layouts)) return pass;
+    std::swap(before, after);
   }
   return limit;
 }

@@ -1,6 +1,8 @@
 #include "tool/return_json.h"
 
 #include <algorithm>
+#include <bit>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -407,19 +409,34 @@ void append_number(std::string& out, long long v) {
 size_t trimmed_length(const char* text, size_t width) {
   const void* end = std::memchr(text, '\0', width);
   size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : width;
-  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (n >= sizeof kBlanks && std::memcmp(text + n - sizeof kBlanks, kBlanks, sizeof kBlanks) == 0)
+  // Eight bytes at a time from the end; the first word not all blanks tells its last non-blank.
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  while (n >= sizeof kBlanks) {
+    uint64_t word;
+    std::memcpy(&word, text + n - sizeof word, sizeof word);
+    uint64_t other = word ^ kBlanks;
+    if (other != 0) {
+      int blank_bits = std::endian::native == std::endian::little ? std::countl_zero(other)
+                                                                  : std::countr_zero(other);
+      return n - static_cast<size_t>(blank_bits / 8);
+    }
     n -= sizeof kBlanks;
+  }
+  if (n > 0 && width >= sizeof kBlanks && std::endian::native == std::endian::little) {
+    // Fewer than eight left: the field's first word, its bytes from n on taken as blanks.
+    uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    uint64_t other = (word ^ kBlanks) & ~(~0ULL << (8 * n));
+    return other == 0 ? 0 : sizeof word - static_cast<size_t>(std::countl_zero(other) / 8);
+  }
   while (n > 0 && text[n - 1] == ' ') --n;
   return n;
 }
 
 // JSON text as the library dumps it with an indent of two spaces, written straight from the
-// values, without a document in between; finish() appends it to `out`.
+// values, without a document in between, into a plain buffer.
 class JsonText {
  public:
-  explicit JsonText(std::string& out) : out_(out) {}
-
   void begin(char bracket) {
     put(bracket);
     if (depth_ < kDeepest) filled_[depth_] = false;
@@ -434,42 +451,33 @@ class JsonText {
     put(bracket);
   }
   // Starts the next element of the array or member of the object being written.
-  void next() {
-    bool filled = depth_ > 0 && depth_ <= kDeepest && filled_[depth_ - 1];
-    if (depth_ > 0 && depth_ <= kDeepest) filled_[depth_ - 1] = true;
-    size_t blanks = static_cast<size_t>(depth_ < kDeepest ? depth_ : kDeepest) * 2;
-    put(kLead + (filled ? 0 : 1), (filled ? 2 : 1) + blanks);
-  }
+  void next() { at_ = static_cast<size_t>(lead(0) - buf_.get()); }
   // A key of letters, digits and brackets, which needs no escapes.
   void key(std::string_view k) {
-    next();
-    room(k.size() + 4);
-    char* p = buf_.get() + at_;
+    char* p = lead(k.size() + 4);
     *p++ = '"';
     std::memcpy(p, k.data(), k.size());
     p += k.size();
     std::memcpy(p, "\": ", 3);
-    at_ += k.size() + 4;
+    at_ = static_cast<size_t>(p + 3 - buf_.get());
   }
   // A record field's name as a key, with its element in brackets unless it is negative.
   void field_key(const char* name, int index) {
-    std::string_view n = name != nullptr ? std::string_view(name) : std::string_view();
-    if (name == nullptr || index < 0) return key(n);
-    char buf[24];
-    size_t digits = number_text(buf, index);
-    next();
-    room(n.size() + digits + 6);
-    char* p = buf_.get() + at_;
+    if (name == nullptr) return key({});
+    size_t n = std::strlen(name);
+    char* p = lead(n + kNumberRoom + 8);
     *p++ = '"';
-    std::memcpy(p, n.data(), n.size());
-    p += n.size();
-    *p++ = '[';
-    std::memcpy(p, buf + sizeof buf - digits, digits);
-    p += digits;
-    std::memcpy(p, "]\": ", 4);
-    at_ += n.size() + digits + 6;
+    std::memcpy(p, name, n);
+    p += n;
+    if (index >= 0) {
+      *p++ = '[';
+      p = digits(p, index);
+      *p++ = ']';
+    }
+    std::memcpy(p, "\": ", 3);
+    at_ = static_cast<size_t>(p + 3 - buf_.get());
   }
-  // A text known to need no escapes: a form code, an amount.
+  // A text known to need no escapes: a form code.
   void plain(std::string_view s) {
     room(s.size() + 2);
     char* p = buf_.get() + at_;
@@ -511,16 +519,79 @@ class JsonText {
     at_ = static_cast<size_t>(p - buf_.get());
   }
   void number(long long v) {
-    char buf[24];
-    size_t n = number_text(buf, v);
-    put(buf + sizeof buf - n, n);
+    room(kNumberRoom);
+    at_ = static_cast<size_t>(digits(buf_.get() + at_, v) - buf_.get());
   }
-  void finish() { out_.append(buf_.get(), at_); }
+  // Hundredths as a quoted amount text with two decimals (see amount_text).
+  void amount(int32_t hundredths) {
+    room(kNumberRoom);
+    char* p = buf_.get() + at_;
+    if (hundredths == 0) {
+      // Most amounts of a return are empty.
+      std::memcpy(p, "\"0.00\"", 6);
+      at_ += 6;
+      return;
+    }
+    char tmp[2 * kNumberRoom];
+    char* end = tmp + kNumberRoom;
+    char* q = end;
+    *q = '"';
+    uint32_t v = hundredths < 0 ? 0U - static_cast<uint32_t>(hundredths)
+                                : static_cast<uint32_t>(hundredths);
+    *--q = static_cast<char>('0' + v % 10);
+    *--q = static_cast<char>('0' + v / 10 % 10);
+    *--q = '.';
+    v /= 100;
+    do {
+      *--q = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v > 0);
+    if (hundredths < 0) *--q = '-';
+    *--q = '"';
+    // A copy of fixed size, which is cheaper than one of the text's length.
+    std::memcpy(p, q, kNumberRoom);
+    at_ += static_cast<size_t>(end + 1 - q);
+  }
+  void put(char c) {
+    room(1);
+    buf_[at_++] = c;
+  }
+  std::string_view view() const { return {buf_.get(), at_}; }
 
  private:
   static constexpr int kDeepest = 8;
-  static constexpr const char* kLead = ",\n                ";  // and 2 * kDeepest blanks
+  // The separator and indent of any depth, and blanks beyond for a copy of fixed size.
+  static constexpr const char* kLead = ",\n                                ";
+  static constexpr size_t kLeadRoom = 32;  // the bytes copied from kLead, from comma or newline
+  static constexpr size_t kNumberRoom = 24;  // a number or quoted amount, and spare for a copy
   static constexpr size_t kFirstRoom = 32 * 1024;  // a typical return's text fits
+
+  // Writes the separator and indent of the next member or element with room for `more` bytes
+  // after it; where the writing goes on.
+  char* lead(size_t more) {
+    bool filled = depth_ > 0 && depth_ <= kDeepest && filled_[depth_ - 1];
+    if (depth_ > 0 && depth_ <= kDeepest) filled_[depth_ - 1] = true;
+    size_t blanks = static_cast<size_t>(depth_ < kDeepest ? depth_ : kDeepest) * 2;
+    room(kLeadRoom + more);
+    char* p = buf_.get() + at_;
+    std::memcpy(p, kLead + (filled ? 0 : 1), kLeadRoom);
+    return p + (filled ? 2 : 1) + blanks;
+  }
+  // Writes v in decimal at p, with room for kNumberRoom bytes there; the end.
+  static char* digits(char* p, long long v) {
+    char tmp[2 * kNumberRoom];
+    char* end = tmp + kNumberRoom;
+    char* q = end;
+    auto u = static_cast<unsigned long long>(v);
+    if (v < 0) u = 0ULL - u;
+    do {
+      *--q = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u > 0);
+    if (v < 0) *--q = '-';
+    std::memcpy(p, q, kNumberRoom);
+    return p + (end - q);
+  }
   void room(size_t n) {
     if (at_ + n > size_) grow(n);
   }
@@ -531,41 +602,17 @@ class JsonText {
     buf_ = std::move(bigger);
     size_ = size;
   }
-  void put(char c) {
-    room(1);
-    buf_[at_++] = c;
-  }
   void put(const char* p, size_t n) {
     room(n);
     std::memcpy(buf_.get() + at_, p, n);
     at_ += n;
   }
-  std::string& out_;
   std::unique_ptr<char[]> buf_;
   size_t size_ = 0;
   size_t at_ = 0;
   int depth_ = 0;
   bool filled_[kDeepest] = {};
 };
-
-// For each field of type t's binding, whether an earlier field is stored in the same place.
-const std::vector<char>& repeat_flags(int t) {
-  static std::vector<char> flags[kFormTypes];
-  static bool done[kFormTypes] = {};
-  std::vector<char>& f = flags[t];
-  if (done[t]) return f;
-  BindingList b = binding_of(t);
-  size_t most = 0;
-  for (int k = 0; k < b.count; ++k) most = std::max<size_t>(most, b.fields[k].offset);
-  std::vector<char> seen(most + 1, 0);
-  f.assign(static_cast<size_t>(b.count), 0);
-  for (int k = 0; k < b.count; ++k) {
-    f[k] = seen[b.fields[k].offset];
-    seen[b.fields[k].offset] = 1;
-  }
-  done[t] = true;
-  return f;
-}
 
 // A packing written into a plain buffer; finish() puts it into `out`.
 class Packing {
@@ -608,40 +655,36 @@ class Packing {
   size_t at_ = 0;
 };
 
-// Hundredths as an amount text at the end of buf; the number of characters (see amount_text).
-size_t amount_chars(char (&buf)[24], int32_t hundredths) {
-  int64_t v = hundredths;
-  bool negative = v < 0;
-  if (negative) v = -v;
-  char* p = buf + sizeof buf;
-  *--p = static_cast<char>('0' + v % 10);
-  *--p = static_cast<char>('0' + v / 10 % 10);
-  *--p = '.';
-  v /= 100;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  if (negative) *--p = '-';
-  return static_cast<size_t>(buf + sizeof buf - p);
+// The largest value record of any type.
+constexpr size_t largest_record() {
+  size_t most = 0;
+  for (int t = 1; t < kFormTypes; ++t) most = std::max<size_t>(most, record_size(t));
+  return most;
 }
 
-void write_amount(JsonText& j, int32_t hundredths) {
-  char buf[24];
-  size_t n = amount_chars(buf, hundredths);
-  j.plain(std::string_view(buf + sizeof buf - n, n));
+// The value record set_addr selects for type t: the main form's, else the working union.
+const char* value_base(int t) {
+  return t <= 2 ? reinterpret_cast<const char*>(&fMA1) : reinterpret_cast<const char*>(&u);
 }
 
-// Records what type t's screen, now in front, gives its bound fields.
-void learn_layout(int t, FormLayouts::Type& lay) {
+// Records what the field table of type t's screen gives its bound fields, whose places lie in
+// the value record at base.
+void learn_layout(int t, const table1a* fields, const char* base, FormLayouts::Type& lay) {
   lay.slots.clear();
   BindingList b = binding_of(t);
-  const std::vector<char>& repeats = repeat_flags(t);
-  const auto* base = static_cast<const char*>(dataptr);
   int total = field_total(t);
-  lay.slots.reserve(static_cast<size_t>(total > 0 ? total : 0));
+  lay.value_span = record_size(t);
+  lay.flag_span = static_cast<uint16_t>(total > 0 ? total : 0);
+  lay.slots.reserve(lay.flag_span);
+  // The places of the record taken by an earlier field, bound or not.
+  std::bitset<largest_record()> taken;
   for (int k = 0; k < total; ++k) {
-    const table1a& d = dsupp[k];
+    bool repeat = false;
+    if (k < b.count && b.fields[k].offset < taken.size()) {
+      repeat = taken[b.fields[k].offset];
+      taken[b.fields[k].offset] = true;
+    }
+    const table1a& d = fields[k];
     if (d.uval == nullptr || base == nullptr) continue;
     FormLayouts::Slot s;
     if (k < b.count) {
@@ -652,7 +695,7 @@ void learn_layout(int t, FormLayouts::Type& lay) {
     s.field = static_cast<uint16_t>(k);
     s.type = decode_type(d.dcode);
     s.len = d.len;
-    s.repeat = repeats[static_cast<size_t>(k)] != 0;
+    s.repeat = repeat;
     lay.slots.push_back(s);
   }
   lay.known = true;
@@ -665,9 +708,14 @@ const char* instance_record(FormLayouts& layouts, int t, int i) {
   FormLayouts::Type& lay = layouts.types[t];
   int in_memory = form[t].copyinmem;
   bool transfer = form[t].maxcopy > 1 && in_memory != 0 && in_memory != i;
+  if (!lay.known && !transfer) {
+    // Learnt from the screen where it lies, front or cache: bringing it to the front costs more.
+    static table1a fields[kMaxScreenItems];
+    if (copy_screen_fields(t, fields)) learn_layout(t, fields, value_base(t), lay);
+  }
   if (!lay.known || transfer) {
     if (!make_current(t, i)) return nullptr;
-    if (!lay.known) learn_layout(t, lay);
+    if (!lay.known) learn_layout(t, dsupp, static_cast<const char*>(dataptr), lay);
   } else {
     if (!load_data(t, i)) return nullptr;
     set_addr(t);
@@ -731,7 +779,7 @@ void write_slot_value(JsonText& j, const FormLayouts::Slot& s, const char* p) {
     case 'Y': write_stored_text(j, std::string_view(p, 1)); break;
     case 'I': j.number(short_at(p)); break;
     case 'N': j.number(word_at(p)); break;
-    default: write_amount(j, word_at(p));
+    default: j.amount(word_at(p));
   }
 }
 
@@ -745,36 +793,52 @@ std::string slot_name(const FormLayouts::Slot& s) {
   return name;
 }
 
-// The names of the marked fields of the instance whose flag bytes are in front, each once, in
-// field order.
-std::vector<std::string> marked_names(const FormLayouts::Type& lay) {
+// The names of the marked fields of an instance with these flag bytes, each once, in field
+// order.
+std::vector<std::string> marked_names(const FormLayouts::Type& lay, const uint8_t* flags) {
   std::vector<std::string> names;
-  if (actp == nullptr) return names;
+  if (flags == nullptr) return names;
   for (const FormLayouts::Slot& s : lay.slots) {
-    if ((actp[s.field] & kOverride) == 0) continue;
+    if ((flags[s.field] & kOverride) == 0) continue;
     std::string n = slot_name(s);
     if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(std::move(n));
   }
   return names;
 }
 
-bool any_marked(const FormLayouts::Type& lay) {
-  if (actp == nullptr) return false;
+bool any_marked(const FormLayouts::Type& lay, const uint8_t* flags) {
+  if (flags == nullptr) return false;
   for (const FormLayouts::Slot& s : lay.slots)
-    if ((actp[s.field] & kOverride) != 0) return true;
+    if ((flags[s.field] & kOverride) != 0) return true;
   return false;
 }
 
-}  // namespace
-
-bool write_return_json(std::string& out, const JsonTail& tail, std::string& error) {
-  FormLayouts layouts;
-  return write_return_json(out, tail, layouts, error);
+// Whether two slots' values would pack alike: texts up to their terminator without trailing
+// blanks, a one-character field's NUL as its blank, 'I' as a short, the others as a word.
+bool same_value(const FormLayouts::Slot& s, const char* a, const char* b) {
+  switch (s.type) {
+    case 'A': {
+      size_t n = trimmed_length(a, s.len);
+      return n == trimmed_length(b, s.len) && std::memcmp(a, b, n) == 0;
+    }
+    case 'B':
+    case 'Y': return (*a == '\0' ? ' ' : *a) == (*b == '\0' ? ' ' : *b);
+    case 'I': return short_at(a) == short_at(b);
+    default: return word_at(a) == word_at(b);
+  }
 }
 
-bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
-                       std::string& error) {
-  JsonText j(out);
+// The second parent line as the packing names it: "-" when the instance hangs on one line.
+std::string second_line_name(int supf, int supl, int supl2) {
+  return supl2 != supl ? field_name(supf, supl2) : std::string("-");
+}
+
+// The description's bytes, then the results, at the start of a state's bytes.
+constexpr size_t kResultsAt = kDescChars;
+constexpr size_t kHeadBytes = kResultsAt + sizeof(int32_t) * std::size(kResults);
+
+// The whole text into j; false as write_return_json.
+bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::string& error) {
   j.begin('{');
   j.key("description");
   j.text(stored_text_utf8(cdesc, kDescChars));
@@ -811,10 +875,10 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
       write_slot_value(j, s, record + s.offset);
     }
     j.end('}');
-    if (any_marked(lay)) {
+    if (any_marked(lay, actp)) {
       j.key("overrides");
       j.begin('[');
-      for (const std::string& n : marked_names(lay)) {
+      for (const std::string& n : marked_names(lay, actp)) {
         j.next();
         j.text(n);
       }
@@ -833,7 +897,7 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
     j.begin('{');
     for (const ResultField& f : kResults) {
       j.key(f.name);
-      write_amount(j, fMA1.*f.value);
+      j.amount(fMA1.*f.value);
     }
     j.end('}');
   }
@@ -842,7 +906,31 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
     j.number(tail.passes);
   }
   j.end('}');
-  j.finish();
+  return true;
+}
+
+}  // namespace
+
+bool write_return_json(std::string& out, const JsonTail& tail, std::string& error) {
+  FormLayouts layouts;
+  return write_return_json(out, tail, layouts, error);
+}
+
+bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
+                       std::string& error) {
+  JsonText j;
+  if (!write_json(j, tail, layouts, error)) return false;
+  out.append(j.view());
+  return true;
+}
+
+bool write_return_json(std::FILE* out, const JsonTail& tail, FormLayouts& layouts,
+                       std::string& error) {
+  JsonText j;
+  if (!write_json(j, tail, layouts, error)) return false;
+  j.put('\n');
+  std::string_view text = j.view();
+  std::fwrite(text.data(), 1, text.size(), out);
   return true;
 }
 
@@ -879,13 +967,94 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
         default: pack.word(word_at(p));
       }
     }
-    if (any_marked(lay))
-      for (const std::string& n : marked_names(lay)) pack.name(n);
+    if (any_marked(lay, actp))
+      for (const std::string& n : marked_names(lay, actp)) pack.name(n);
     pack.word(-1);
   });
   if (!walked) return false;
   pack.finish();
   return true;
+}
+
+bool ReturnState::take(FormLayouts& layouts, std::string& error) {
+  entries_.clear();
+  bytes_.resize(kHeadBytes);
+  std::memcpy(bytes_.data(), cdesc, kDescChars);
+  for (size_t k = 0; k < std::size(kResults); ++k)
+    std::memcpy(bytes_.data() + kResultsAt + k * sizeof(int32_t), &(fMA1.*kResults[k].value),
+                sizeof(int32_t));
+  return walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+                                            const FormLayouts::Type& lay) {
+    Entry e;
+    e.type = t;
+    e.copy = a.copy;
+    e.parent = i > 0 && valid_type(a.supf);
+    if (e.parent) {
+      e.supf = a.supf;
+      e.supc = a.supc;
+      e.supl = a.supl;
+      e.supl2 = a.supl2;
+    }
+    e.values = bytes_.size();
+    bytes_.resize(e.values + lay.value_span + lay.flag_span);
+    char* at = bytes_.data() + e.values;
+    std::memcpy(at, record, lay.value_span);
+    if (actp != nullptr)
+      std::memcpy(at + lay.value_span, actp, lay.flag_span);
+    else
+      std::memset(at + lay.value_span, 0, lay.flag_span);
+    entries_.push_back(e);
+  });
+}
+
+// The packing is a sequence that parses one way only: the description and the results, then for
+// each instance its type (never 0), copy, parent section, the values of its type's slots, its
+// marked names and an end mark (-1, never a name's length). So two packings are equal exactly
+// when each part is: the same number of instances, and in turn the same type, copy, parent type,
+// copy and line names, the same packed value in every slot and the same list of marked names.
+// Equal bytes give equal parts, since a part is read from these bytes only; where the bytes
+// differ, the part is compared as the packing renders it.
+bool ReturnState::same_as(const ReturnState& other, const FormLayouts& layouts) const {
+  if (entries_.size() != other.entries_.size() || bytes_.size() < kHeadBytes ||
+      other.bytes_.size() < kHeadBytes)
+    return false;
+  const char* desc = bytes_.data();
+  const char* other_desc = other.bytes_.data();
+  size_t n = trimmed_length(desc, kDescChars);
+  if (n != trimmed_length(other_desc, kDescChars) || std::memcmp(desc, other_desc, n) != 0 ||
+      std::memcmp(desc + kResultsAt, other_desc + kResultsAt, kHeadBytes - kResultsAt) != 0)
+    return false;
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    const Entry& e = entries_[k];
+    if (!valid_type(e.type) || !same_entry(e, other, other.entries_[k], layouts.types[e.type]))
+      return false;
+  }
+  return true;
+}
+
+bool ReturnState::same_entry(const Entry& a, const ReturnState& other, const Entry& b,
+                             const FormLayouts::Type& lay) const {
+  if (a.type != b.type || a.copy != b.copy || a.parent != b.parent) return false;
+  if (a.parent) {
+    if (a.supf != b.supf || a.supc != b.supc) return false;
+    if ((a.supl != b.supl || a.supl2 != b.supl2) &&
+        (field_name(a.supf, a.supl) != field_name(b.supf, b.supl) ||
+         second_line_name(a.supf, a.supl, a.supl2) != second_line_name(b.supf, b.supl, b.supl2)))
+      return false;
+  }
+  const char* va = bytes_.data() + a.values;
+  const char* vb = other.bytes_.data() + b.values;
+  if (std::memcmp(va, vb, lay.value_span) != 0) {
+    for (const FormLayouts::Slot& s : lay.slots)
+      if (!s.repeat && !same_value(s, va + s.offset, vb + s.offset)) return false;
+  }
+  const auto* fa = reinterpret_cast<const uint8_t*>(va + lay.value_span);
+  const auto* fb = reinterpret_cast<const uint8_t*>(vb + lay.value_span);
+  if (std::memcmp(fa, fb, lay.flag_span) == 0) return true;
+  bool marks_alike = true;
+  for (const FormLayouts::Slot& s : lay.slots)
+    if (((fa[s.field] ^ fb[s.field]) & kOverride) != 0) marks_alike = false;
+  return marks_alike || marked_names(lay, fa) == marked_names(lay, fb);
 }
 
 json results_json() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,34 @@ struct FormLayouts {
   struct Type {
     bool known = false;
     std::vector<Slot> slots;
+    uint32_t value_span = 0;  // the bytes of its value record
+    uint16_t flag_span = 0;   // its flag bytes, one for each field the slots may stand for
   };
   Type types[kFormTypes];
+};
+
+// What the change check between passes compares: the description, the summary results and, for
+// each instance a walk brings in, its row, the bytes of its value record and its flag bytes,
+// copied rather than packed. Two states taken with the same layouts are the same exactly when
+// the two return_values packings would be equal.
+class ReturnState {
+ public:
+  // Walks the return as return_values does; false with the reason as it.
+  bool take(FormLayouts& layouts, std::string& error);
+  bool same_as(const ReturnState& other, const FormLayouts& layouts) const;
+
+ private:
+  struct Entry {
+    int type = 0;
+    int copy = 0;
+    bool parent = false;  // an instance after the first on a valid parent type
+    int supf = 0, supc = 0, supl = 0, supl2 = 0;
+    size_t values = 0;  // where its value bytes, then its flag bytes, begin in bytes_
+  };
+  bool same_entry(const Entry& a, const ReturnState& other, const Entry& b,
+                  const FormLayouts::Type& lay) const;
+  std::vector<Entry> entries_;
+  std::vector<char> bytes_;  // the description and the results, then each entry's bytes
 };
 
 // Appends the return in memory to `out` as return_to_json and the tail would be dumped with an
@@ -49,6 +76,9 @@ struct FormLayouts {
 // when an instance's values cannot be brought into memory.
 bool write_return_json(std::string& out, const JsonTail& tail, std::string& error);
 bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
+                       std::string& error);
+// The same text and a newline written to `out` (standard output).
+bool write_return_json(std::FILE* out, const JsonTail& tail, FormLayouts& layouts,
                        std::string& error);
 // Every value return_to_json and results_json hold, packed so that two packings are equal
 // exactly when the two documents are; false with the reason as return_to_json.

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "calc/calc.h"
 #include "forms/forms.h"
 #include "support/shipped_forms.h"
+#include "tool/tool_session.h"
 
 namespace de91 {
 namespace {
@@ -175,6 +178,130 @@ TEST(ReturnJson, RefusesWhatTheProgramCouldNotHoldNamingTheRecordAndKey) {
     std::string error;
     EXPECT_FALSE(tool::return_from_json(json::parse(c.text), error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+std::string packing(tool::FormLayouts& layouts) {
+  std::string out, error;
+  EXPECT_TRUE(tool::return_values(out, layouts, error)) << error;
+  return out;
+}
+
+tool::ReturnState state(tool::FormLayouts& layouts) {
+  tool::ReturnState s;
+  std::string error;
+  EXPECT_TRUE(s.take(layouts, error)) << error;
+  return s;
+}
+
+// The change check between passes compares states, and must find a change exactly where the
+// packing of the values does, so that the number of passes stays what the packing gives.
+TEST(ReturnJson, StatesDifferExactlyWhenThePackingsDo) {
+  test::ShippedForms shipped;
+  struct Case {
+    const char* change;
+    void (*apply)();
+    bool packing_changes;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a blank after a text made its terminator", [] { fMA1.yname[4] = '\0'; }, false},
+      {"bytes after a terminator", [] { std::memcpy(fMA1.yname + 4, "\0XY", 3); }, false},
+      {"a one-character field's blank made NUL", [] { fMA1.line27you = '\0'; }, false},
+      {"a link bit of a flag byte", [] { pMA1[ma1_field("line2")] ^= 0x01; }, false},
+      {"an amount", [] { fMA1.line2 += 1; }, true},
+      {"a result", [] { fMA1.owe += 1; }, true},
+      {"a text", [] { fMA1.yname[1] = 'Q'; }, true},
+      {"a text's blank made a letter", [] { fMA1.yname[4] = 'S'; }, true},
+      {"a one-character field", [] { fMA1.line27you = 'X'; }, true},
+      {"an override mark", [] { pMA1[ma1_field("line3")] |= 0x80; }, true},
+      {"an override mark taken off", [] { pMA1[ma1_field("line17")] &= 0x7F; }, true},
+      {"the list's amount, its values in front", [] { u.fLIST.lamt[1] += 1; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    std::string error;
+    ASSERT_TRUE(tool::return_from_json(json::parse(R"({"forms": [
+        {"form": "MA1", "fields": {"yname": "JOHN", "filstat": "1", "line2": "100.00",
+                                   "line27you": " "},
+         "overrides": ["line17"]},
+        {"form": "LIST", "parent": {"form": "MA1", "line": "line10"},
+         "fields": {"lbuffer[0]": "PRIZE", "lamt[0]": "1.00"}}]})"),
+                                       error))
+        << error;
+    tool::FormLayouts layouts;
+    const tool::ReturnState before = state(layouts);
+    const std::string packed_before = packing(layouts);
+    c.apply();
+    const std::string packed_after = packing(layouts);
+    const tool::ReturnState after = state(layouts);
+    EXPECT_EQ(packed_after != packed_before, c.packing_changes);
+    EXPECT_EQ(after.same_as(before, layouts), packed_after == packed_before);
+  }
+}
+
+// A joint Form 1-NR whose limited-income credit reads the tax of the pass before: its no-tax
+// worksheet comes, goes and comes back, so it settles only on the third pass.
+TEST(ReturnJson, PassesCountedByStatesAreThePackingsCount) {
+  test::ShippedForms shipped;
+  const json doc = json::parse(R"({"forms": [
+      {"form": "MA1NR", "fields": {"state": "ct", "filstat": "2", "line4": "3000.00",
+       "line11a": "300.00", "line13a": 1500000, "line13b": 500000, "line13f1": "2000.00",
+       "line14e": "6000.00", "line18childsname": "KIM", "line27dep": 1, "line30ayou": "X",
+       "line30aspouse": "X", "line50": "200.00", "line58b": "10.00"}},
+      {"form": "MAENR2", "fields": {"line1": "6000.00", "line4": "1500.00", "line5": "500.00"}},
+      {"form": "MAENR3", "fields": {"line1": "1000.00", "line2": "200.00", "line4": "100.00",
+                                    "line6": "2000.00"}},
+      {"form": "MAEBED", "fields": {"linea": "2000.00", "lineb": "200.00", "linec": "100.00",
+                                    "lineg1": "500.00"}},
+      {"form": "MARDNR", "fields": {"line1nobox": "X"}}]})");
+  std::string error;
+  ASSERT_TRUE(tool::return_from_json(doc, error)) << error;
+  tool::FormLayouts layouts;
+  int by_packing = 0;
+  std::string before = packing(layouts);
+  for (int pass = 1; pass <= 10 && by_packing == 0; ++pass) {
+    calc_all();
+    std::string after = packing(layouts);
+    if (after == before) by_packing = pass;
+    before.swap(after);
+  }
+  EXPECT_EQ(by_packing, 3);
+  ASSERT_TRUE(tool::return_from_json(doc, error)) << error;
+  EXPECT_EQ(tool::recalculate(10, false, error), by_packing) << error;
+}
+
+// A stored text is written up to its terminator without its trailing blanks, whatever its
+// length and wherever its last letter falls in its width.
+TEST(ReturnJson, WrittenTextsEndAtTheirLastNonBlank) {
+  test::ShippedForms shipped;
+  struct Case {
+    const char* stored;  // the field's 20 bytes, a terminator in it or after it
+    const char* written;
+  };
+  const Case cases[] = {
+      {"                    ", ""},
+      {"A                   ", "A"},
+      {" A                  ", " A"},
+      {"AB  CD              ", "AB  CD"},
+      {"ABCDEFG             ", "ABCDEFG"},
+      {"ABCDEFGH            ", "ABCDEFGH"},
+      {"       X            ", "       X"},
+      {"        X           ", "        X"},
+      {"A        B          ", "A        B"},
+      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
+      {"                   T", "                   T"},
+      {"AB \0CDEFGHIJKLMNOPQ", "AB"},
+      {"\0BCDEFGHIJKLMNOPQRS", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::string error;
+    ASSERT_TRUE(tool::return_from_json(json::parse(R"({"forms": [{"form": "MA1"}]})"), error));
+    std::memcpy(fMA1.lname, c.stored, 20);
+    std::string text;
+    ASSERT_TRUE(tool::write_return_json(text, {}, error)) << error;
+    EXPECT_EQ(json::parse(text)["forms"][0]["fields"]["lname"], c.written);
   }
 }
 
