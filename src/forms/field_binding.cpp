@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "forms/forms.h"
+#include "screen/type_letter.h"
 
 namespace de91 {
 
@@ -7,14 +10,14 @@ namespace {
 // True when the screen field can hold the record field without writing past it: a text in an A
 // field of its width, a character in a B or Y field, a number in a 32-bit numeric field.
 bool compatible(const table1a& d, const FieldBinding& f) {
-  char type = decode_type(d.dcode);
+  const int kind = field_kind(d.dcode);
   switch (f.kind) {
     case FieldKind::text:
-      return type == 'A' && d.len == f.chars;
+      return kind == kKindA && d.len == f.chars;
     case FieldKind::character:
-      return type == 'B' || type == 'Y';
+      return kind == kKindB || kind == kKindY;
     default:
-      return type != 'A' && type != 'B' && type != 'Y' && type != 'I';
+      return kind > kKindI;
   }
 }
 
@@ -22,10 +25,12 @@ bool compatible(const table1a& d, const FieldBinding& f) {
 // fields whose screen type does not fit their record field (a damaged screen file), stay unbound.
 void bind_fields(BindingList list, void* record) {
   auto* base = static_cast<char*>(record);
-  for (int k = 0; k < kMaxScreenItems; ++k) {
-    bool bind = k < list.count && compatible(dsupp[k], list.fields[k]);
-    dsupp[k].uval = bind ? base + list.fields[k].offset : nullptr;
+  const int bound = std::clamp(list.count, 0, kMaxScreenItems);
+  for (int k = 0; k < bound; ++k) {
+    const FieldBinding& f = list.fields[k];
+    dsupp[k].uval = compatible(dsupp[k], f) ? base + f.offset : nullptr;
   }
+  for (int k = bound; k < kMaxScreenItems; ++k) dsupp[k].uval = nullptr;
 }
 
 }  // namespace

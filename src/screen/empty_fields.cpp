@@ -3,6 +3,7 @@
 
 #include "forms/forms.h"
 #include "screen/screen.h"
+#include "screen/type_letter.h"
 
 namespace de91 {
 
@@ -10,22 +11,23 @@ void init_input(int type) {
   if (type < 0 || type >= kFormTypes || actd == nullptr) return;
   int count = form[type].dsize + 1;
   if (count > kMaxScreenItems) count = kMaxScreenItems;
+  if (count <= 0) return;
+  if (actp) std::memset(actp, 0, static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    if (actp) actp[i] = 0;
     const table1a& d = actd[i];
     if (d.uval == nullptr) continue;
-    switch (decode_type(d.dcode)) {
-      case 'A':
+    switch (field_kind(d.dcode)) {
+      case kKindA:
         std::memset(d.sval(), ' ', d.len);
         d.sval()[d.len] = '\0';
         break;
-      case 'B':
+      case kKindB:
         *d.sval() = ' ';
         break;
-      case 'Y':
+      case kKindY:
         *d.sval() = '_';
         break;
-      case 'I':
+      case kKindI:
         *d.ival() = 0;
         break;
       default:

@@ -14,44 +14,46 @@ namespace de91 {
 namespace {
 
 // A record read in full before any table changes, so a damaged file leaves the tables as they were.
+// Its texts and labels point already where the pools will hold them once the record is taken.
 struct Staged {
   table1a fields[kMaxScreenItems];
-  int label_at[kMaxScreenItems];  // offset into labels, -1 for none
   textitem items[kMaxScreenItems];
-  int text_at[kMaxScreenItems];   // offset into pool
-  char pool[kFormPoolBytes];
-  char labels[kLabelPoolBytes];
-  uint8_t dpg[kMaxPages + 1];
-  uint8_t tpg[kMaxPages + 1];
-  int nfields = 0, nitems = 0, pool_used = 0, label_used = 0, last_page = -1;
+  char pool[kFormPoolBytes] = {};
+  char labels[kLabelPoolBytes] = {};
+  uint8_t dpg[kMaxPages + 1] = {};
+  uint8_t tpg[kMaxPages + 1] = {};
+  int nfields = 0, nitems = 0, pool_used = 0, label_used = 0, last_page = 0;  // set by each read
 };
 
-Staged staged;
+// Initialised at compile time: a constructor run at start-up would fill every entry.
+constinit Staged staged;
 
 // Label bytes each form's place holds, fixed when the place is first given.
 int label_place[kFormTypes];
 
-// A record's bytes, read from the file in one piece: no record of the limits below is longer.
+// The bytes read for a record: no record within the limits below is longer.
 constexpr int kRecordBytes = 16384;
 static_assert(kRecordBytes > 2 * (scrfmt::kMaxPage + 2) + kMaxScreenItems * (3 + 6) +
                                  std::max(kSystemPoolBytes, kFormPoolBytes) + kLabelPoolBytes + 1);
 
+// A record's bytes, read from the file in one piece; each item checks its room once and then
+// reads its bytes without a check for each.
 class RecordBytes {
  public:
   // Reads up to kRecordBytes from where the file stands.
-  explicit RecordBytes(FILE* f) : end_(std::fread(buf_, 1, sizeof buf_, f)) {}
-  int next() { return at_ < end_ ? buf_[at_++] : EOF; }
-  void back() {
-    if (at_ > 0) --at_;
-  }
-  // Copies the bytes up to the item end into dst (at most room bytes, plus a NUL) and moves past
-  // the end; -1 when the record ends first or the text does not fit.
+  explicit RecordBytes(FILE* f) : end_(buf_ + std::fread(buf_, 1, sizeof buf_, f)) {}
+  // The bytes left in the record.
+  size_t left() const { return static_cast<size_t>(end_ - at_); }
+  const uint8_t* at() const { return at_; }
+  void skip(size_t n) { at_ += n; }
+  // Copies the bytes up to the item end and a NUL into dst (room bytes in all, at most) and moves
+  // past the end; -1 when the record ends first or the text does not fit.
   int text(char* dst, int room) {
-    const void* stop = std::memchr(buf_ + at_, scrfmt::kItemEnd, end_ - at_);
+    const void* stop = std::memchr(at_, scrfmt::kItemEnd, left());
     if (stop == nullptr) return -1;
-    size_t n = static_cast<size_t>(static_cast<const uint8_t*>(stop) - (buf_ + at_));
-    if (n > 0 && n >= static_cast<size_t>(room)) return -1;
-    std::memcpy(dst, buf_ + at_, n);
+    size_t n = static_cast<size_t>(static_cast<const uint8_t*>(stop) - at_);
+    if (room <= 0 || n >= static_cast<size_t>(room)) return -1;
+    std::memcpy(dst, at_, n);
     dst[n] = '\0';
     at_ += n + 1;
     return static_cast<int>(n) + 1;
@@ -59,12 +61,13 @@ class RecordBytes {
 
  private:
   uint8_t buf_[kRecordBytes];
-  size_t end_;
-  size_t at_ = 0;
+  const uint8_t* end_;
+  const uint8_t* at_ = buf_;
 };
 
-// Reads one record into `staged`; false when it is damaged or overflows a table.
-bool read_record(FILE* file, int pool_size) {
+// Reads one record into `staged`, its texts pointing into `pool` and its labels into `labels`;
+// false when it is damaged or overflows a table.
+bool read_record(FILE* file, int pool_size, char* pool, char* labels) {
   RecordBytes f(file);
   Staged& s = staged;
   s.nfields = s.nitems = s.pool_used = s.label_used = 0;
@@ -72,40 +75,45 @@ bool read_record(FILE* file, int pool_size) {
   std::memset(s.dpg, 0, sizeof s.dpg);
   std::memset(s.tpg, 0, sizeof s.tpg);
   for (;;) {
-    int c = f.next();
-    if (c == EOF || c == scrfmt::kRecordEnd) return s.last_page >= 0;
+    if (f.left() == 0) return s.last_page >= 0;
+    const uint8_t* in = f.at();
+    int c = in[0];
+    if (c == scrfmt::kRecordEnd) return s.last_page >= 0;
     if (c == scrfmt::kPageMark) {
-      int p = f.next();
-      if (p == EOF || p > scrfmt::kMaxPage) return false;
+      if (f.left() < 2) return false;
+      int p = in[1];
+      f.skip(2);
+      if (p > scrfmt::kMaxPage) return false;
       if (s.last_page < 0 ? p > 1 : p != s.last_page + 1) return false;
       s.dpg[p] = s.dpg[p + 1] = static_cast<uint8_t>(s.nfields);
       s.tpg[p] = s.tpg[p + 1] = static_cast<uint8_t>(s.nitems);
       s.last_page = p;
       continue;
     }
-    if (s.last_page < 0) return false;
-    int row = c, col = f.next(), type = f.next();
-    if (col == EOF || type == EOF) return false;
+    if (s.last_page < 0 || f.left() < 3) return false;
+    int row = c, col = in[1], type = in[2];
     if (row < 1 || row > platform::kRows || col < 1 || col > platform::kCols) return false;
     int kind = type & 0x0F, high = type >> 4;
     int p = s.last_page;
     if (kind == scrfmt::kKindText || kind == scrfmt::kKindChoice) {
       if (s.nitems >= kMaxScreenItems) return false;
-      int n = f.text(s.pool + s.pool_used, pool_size - s.pool_used);
-      if (n < 0) return false;
       textitem& t = s.items[s.nitems];
       int cls = (high >= 1 && high <= 3) ? high : 0;
       t.rowflag = static_cast<uint8_t>(row + (kind == scrfmt::kKindChoice ? kChoiceFlag : 0) +
                                        cls * 64);
       t.col = static_cast<uint8_t>(col);
-      s.text_at[s.nitems] = s.pool_used;
+      t.text = pool + s.pool_used;
+      f.skip(3);
+      int n = f.text(s.pool + s.pool_used, pool_size - s.pool_used);
+      if (n < 0) return false;
       s.pool_used += n;
       s.tpg[p + 1] = static_cast<uint8_t>(++s.nitems);
       continue;
     }
-    if (s.nfields >= kMaxScreenItems) return false;
-    int len = f.next();
-    if (len == EOF) return false;
+    // Row, column, type, length and the supporting form (or the item end).
+    if (s.nfields >= kMaxScreenItems || f.left() < 5) return false;
+    int len = in[3], b = in[4];
+    f.skip(5);
     table1a& d = s.fields[s.nfields];
     d.drow = static_cast<uint8_t>(row);
     d.dcol = static_cast<uint8_t>(col);
@@ -113,24 +121,28 @@ bool read_record(FILE* file, int pool_size) {
     d.dcode = static_cast<uint8_t>((kind > 9 ? 0 : kind) + (high == 1 ? kWindowColours : 0) +
                                    (len & 0x80 ? kProtected : 0));
     d.supform = 0;
-    s.label_at[s.nfields] = -1;
-    int b = f.next();
-    if (b == EOF) return false;
+    d.label = nullptr;
     if (b != scrfmt::kItemEnd) {
-      if (b >= kFormTypes) return false;
+      if (b >= kFormTypes || f.left() == 0) return false;
       d.supform = static_cast<uint8_t>(b);
-      int first = f.next();
-      if (first == EOF) return false;
-      if (first != scrfmt::kItemEnd) {
-        f.back();
+      if (*f.at() == scrfmt::kItemEnd) {
+        f.skip(1);
+      } else {
         int n = f.text(s.labels + s.label_used, kLabelPoolBytes - s.label_used);
         if (n < 0) return false;
-        s.label_at[s.nfields] = s.label_used;
+        d.label = labels + s.label_used;
         s.label_used += n;
       }
     }
     s.dpg[p + 1] = static_cast<uint8_t>(++s.nfields);
   }
+}
+
+// Where the form's labels will go, if they fit (label_place_for tells).
+char* label_base(int type) {
+  if (type == 0) return dlabel;
+  if (form[type].labeloff) return form[type].labeloff;
+  return std::max(lblptr, dlabel + syslabel_size);
 }
 
 // Where the form's labels go, or null when they do not fit its place.
@@ -154,13 +166,16 @@ int load_screen(int type, const char* path) {
   if (t.scroffset < 0) return 0;
   FILE* f = platform::dos_fopen(path, "rb");
   if (!f) return 0;
+  // The record is read in one piece into a buffer of its own: the stream needs none.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   if (std::fseek(f, t.scroffset, SEEK_SET) != 0) {
     platform::dos_fclose(f);
     return 0;
   }
   flash_msg("Working. Please wait...");
   bool system = type == 0;
-  bool ok = read_record(f, system ? kSystemPoolBytes : kFormPoolBytes);
+  char* pool = system ? buff_scr : buff_supp;
+  bool ok = read_record(f, system ? kSystemPoolBytes : kFormPoolBytes, pool, label_base(type));
   platform::dos_fclose(f);
   const Staged& s = staged;
   char* labels = ok ? label_place_for(type, s.label_used) : nullptr;
@@ -169,21 +184,20 @@ int load_screen(int type, const char* path) {
     return 0;
   }
 
-  char* pool = system ? buff_scr : buff_supp;
   table1a* fields = system ? duser : dsupp;
   textitem* items = system ? tuser : tsupp;
   std::memcpy(pool, s.pool, static_cast<size_t>(s.pool_used));
   std::memcpy(labels, s.labels, static_cast<size_t>(s.label_used));
-  for (int i = 0; i < s.nitems; ++i) {
-    items[i] = s.items[i];
-    items[i].text = pool + s.text_at[i];
-  }
-  for (int i = 0; i < s.nfields; ++i) {
-    table1a& d = fields[i];
-    void* bound = d.uval;
-    d = s.fields[i];
-    d.uval = bound;
-    d.label = s.label_at[i] < 0 ? nullptr : labels + s.label_at[i];
+  std::copy_n(s.items, s.nitems, items);
+  if (system) {
+    for (int i = 0; i < s.nfields; ++i) {
+      void* bound = fields[i].uval;
+      fields[i] = s.fields[i];
+      fields[i].uval = bound;
+    }
+  } else {
+    // adr_form below binds every field of a form anew.
+    std::copy_n(s.fields, s.nfields, fields);
   }
   std::memcpy(t.dpg, s.dpg, sizeof t.dpg);
   std::memcpy(t.tpg, s.tpg, sizeof t.tpg);
@@ -233,15 +247,16 @@ int load_forms(int type) {
   }
   frminmem = 0;
   if (t.scroffset <= 0) return 0;
-  build_fname(path, lit_drvB, formscr, "");
   int r;
   if (drvflag == 'B') {
+    build_fname(path, lit_drvB, formscr, "");
     r = load_screen(type, path);
     if (!r) r = load_screen(type, formscr);
   } else {
     r = load_screen(type, formscr);
     if (!r) {
       drvflag = 'B';
+      build_fname(path, lit_drvB, formscr, "");
       r = load_screen(type, path);
     }
   }

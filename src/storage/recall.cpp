@@ -1,6 +1,7 @@
 // Reading a saved return back into memory. A record that would overflow a table or break the
 // structure of the return is not applied: reading stops there, and what was read before stays,
 // with the instance table and the copy chains consistent.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
+#include "screen/type_letter.h"
 #include "shell/shell.h"
 #include "util/util.h"
 #include "storage/storage.h"
@@ -23,10 +25,10 @@ constexpr int kMsgTempFile = 19;
 constexpr int kMsgLoadError = 28;
 
 constexpr int kMaxBody = 256;
+constexpr size_t kTrailerBytes = 4;
 constexpr int kHeaderBody = 39;
 constexpr int kFormBody = 39;
 constexpr int kFieldHead = 5;  // tag, field number, code, flag byte
-constexpr int kTrailerBytes = 4;
 constexpr long kBlockBytes = 3960;
 constexpr int kMaxLevel = 9;
 
@@ -37,7 +39,7 @@ bool is_main(int t) { return t == 1 || t == 2; }
 // The bytes a field's storage holds, by the field's own type letter; 0 when unbound.
 size_t storage_of(const table1a& d) {
   if (d.uval == nullptr) return 0;
-  switch (decode_type(d.dcode)) {
+  switch (type_letter(d.dcode)) {
     case 'A': return static_cast<size_t>(d.len) + 1;
     case 'B':
     case 'Y': return 1;
@@ -48,6 +50,32 @@ size_t storage_of(const table1a& d) {
 
 bool compared_letter(char c) { return c == 'A' || c == 'I' || c == 'B' || c == 'Y'; }
 
+// The file read through a buffer of its own: most records are a few bytes, and a stdio call for
+// each costs more than the record's own work.
+class FileBytes {
+ public:
+  static constexpr size_t kBytes = 4096;  // the most one take may ask for
+  explicit FileBytes(FILE* f) : f_(f) { std::setvbuf(f_, nullptr, _IONBF, 0); }
+  // Points p at the next n bytes and moves past them; fewer than n where the file ends or fails.
+  size_t take(size_t n, const uint8_t*& p) {
+    if (end_ - at_ < n) {
+      std::memmove(buf_, buf_ + at_, end_ - at_);
+      end_ -= at_;
+      at_ = 0;
+      end_ += std::fread(buf_ + end_, 1, sizeof buf_ - end_, f_);
+    }
+    const size_t got = std::min(n, end_ - at_);
+    p = buf_ + at_;
+    at_ += got;
+    return got;
+  }
+
+ private:
+  FILE* f_;
+  uint8_t buf_[kBytes];
+  size_t at_ = 0, end_ = 0;
+};
+
 class Reader {
  public:
   explicit Reader(FILE* f) : f_(f) {}
@@ -55,15 +83,14 @@ class Reader {
   // 0 when the file was read to its end, else the message number of the fault.
   int run() {
     for (;;) {
-      uint8_t len[2];
-      size_t got = std::fread(len, 1, 2, f_);
+      const uint8_t* len;
+      size_t got = f_.take(2, len);
       if (got == 0) return 0;
       if (got != 2) return kMsgLoadError;
       int body = static_cast<int>(get16(len)) - 2;
       if (body < 1 || body > kMaxBody) return kMsgLoadError;
-      uint8_t b[kMaxBody];
-      if (std::fread(b, 1, static_cast<size_t>(body), f_) != static_cast<size_t>(body))
-        return kMsgLoadError;
+      const uint8_t* b;
+      if (f_.take(static_cast<size_t>(body), b) != static_cast<size_t>(body)) return kMsgLoadError;
       int e = 0;
       switch (b[0]) {
         case 'H': e = header(b, body); break;
@@ -92,17 +119,18 @@ class Reader {
 
   int trailer(int body) {
     if (body != 1) return kMsgLoadError;
-    uint8_t v[kTrailerBytes];
-    if (std::fread(v, 1, sizeof v, f_) != sizeof v) return kMsgLoadError;
-    std::memcpy(save_trailer, v, sizeof v);
+    const uint8_t* v;
+    if (f_.take(kTrailerBytes, v) != kTrailerBytes) return kMsgLoadError;
+    std::memcpy(save_trailer, v, kTrailerBytes);
     return 0;
   }
 
   int skip_block() {
-    uint8_t buf[512];
+    constexpr size_t kStep = 512;
     for (long left = kBlockBytes; left > 0;) {
-      size_t want = left < static_cast<long>(sizeof buf) ? static_cast<size_t>(left) : sizeof buf;
-      if (std::fread(buf, 1, want, f_) != want) return kMsgLoadError;
+      size_t want = left < static_cast<long>(kStep) ? static_cast<size_t>(left) : kStep;
+      const uint8_t* skipped;
+      if (f_.take(want, skipped) != want) return kMsgLoadError;
       left -= static_cast<long>(want);
     }
     return 0;
@@ -172,8 +200,8 @@ class Reader {
     if (fld > form[t].dsize || fld >= kMaxScreenItems || actd == nullptr || actp == nullptr)
       return kMsgLoadError;
     const table1a& d = actd[fld];
-    const char file_letter = decode_type(b[3]);
-    const char own_letter = decode_type(d.dcode);
+    const char file_letter = type_letter(b[3]);
+    const char own_letter = type_letter(d.dcode);
     if (compared_letter(file_letter) && file_letter != own_letter) return kMsgLoadError;
     const size_t n = static_cast<size_t>(body - kFieldHead);
     if (n > storage_of(d)) return kMsgLoadError;
@@ -184,7 +212,7 @@ class Reader {
     return 0;
   }
 
-  FILE* f_;
+  FileBytes f_;
   int n_ = 0;
   bool recompute_ = false;
 };

@@ -1,6 +1,7 @@
 // File-system helpers on the drive layer: path joining, free space, current drive and directory,
 // the recursive file search and reading text lines.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -57,12 +58,28 @@ bool search(std::string& found, const std::string& dir, const char* name, int de
   return false;
 }
 
+// Appends s without its blanks to dst, cut at size - 1 bytes; len counts every byte, kept or not.
+void put_without_blanks(char* dst, size_t size, size_t& len, const char* s) {
+  if (!s) return;
+  for (; *s; ++s) {
+    if (*s == ' ') continue;
+    if (len + 1 < size) dst[len] = *s;
+    ++len;
+  }
+}
+
 }  // namespace
 
+// join's path and the extension, written straight into dst: a name is built for every screen and
+// file the program opens.
 void build_fname(char* dst, size_t dst_size, const char* dir, const char* name, const char* ext) {
-  std::string out = join(dir ? dir : "", name);
-  append_without_blanks(out, ext);
-  copy_cut(dst, dst_size, out);
+  if (dst_size == 0) return;
+  size_t len = 0;
+  put_without_blanks(dst, dst_size, len, dir);
+  if (len > 3) put_without_blanks(dst, dst_size, len, "\\");
+  put_without_blanks(dst, dst_size, len, name);
+  put_without_blanks(dst, dst_size, len, ext);
+  dst[std::min(len, dst_size - 1)] = '\0';
 }
 
 int32_t diskspc(int drive_letter) {
@@ -98,15 +115,28 @@ int whereis(char* dst, size_t dst_size, const char* name, const char* dir) {
 }
 
 int read_rec(char* buf, size_t size, FILE* stream) {
+  // The line is taken with one getline, which scans the stream's buffer, instead of byte by byte;
+  // its buffer is kept for the next line.
+  static char* line = nullptr;
+  static size_t capacity = 0;
+  const ssize_t got = getline(&line, &capacity, stream);
+  size_t left = got > 0 ? static_cast<size_t>(got) : 0;
+  const bool newline = left > 0 && line[left - 1] == '\n';
+  if (newline) --left;
   size_t n = 0;
-  int c;
-  // One thread only: the stream's lock is not taken for each byte.
-  while ((c = getc_unlocked(stream)) != EOF && c != '\n') {
-    if (c == '\r') continue;
-    if (n + 1 < size) buf[n++] = static_cast<char>(c);
+  const char* p = line;
+  while (left > 0) {
+    const void* cr = std::memchr(p, '\r', left);
+    const size_t run = cr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : left;
+    const size_t take = n + 1 < size ? std::min(run, size - 1 - n) : 0;
+    if (take > 0) std::memcpy(buf + n, p, take);
+    n += take;
+    if (!cr) break;
+    p += run + 1;
+    left -= run + 1;
   }
   if (size > 0) buf[n] = '\0';
-  return c == '\n' ? 1 : 0;
+  return newline ? 1 : 0;
 }
 
 }  // namespace de91

@@ -228,14 +228,19 @@ TEST_F(Display, MessagesReplaceEachOtherRingAndWaitForTheNextKey) {
 TEST_F(Display, NoticesBlinkOverTheStatusLineUntilItIsCleared) {
   scr_puts(24, 40, "rest");
   scr_puts(24, 60, "CAPS");
+  scr_puts(24, 80, "!");
   flash_msg("Working. Please wait...");
   EXPECT_EQ(row_text(24, 3, 25), "Working. Please wait...");
   EXPECT_EQ(attr_at(24, 3), c_message | 0x80);
   EXPECT_EQ(row_text(24, 40, 43), "rest") << "nothing is cleared first";
   EXPECT_EQ(errflag, 0);
+  int row = 0, col = 0, start = 0;
+  get_cursor_pos(row, col, start);
+  EXPECT_EQ(row * 100 + col, 2425) << "the cursor stays on the notice's last character";
   clear_status_line();
   EXPECT_EQ(row_text(24, 1, 79), std::string(79, ' '));
   EXPECT_EQ(attr_at(24, 79), c_clear);
+  EXPECT_EQ(row_text(24, 80, 80), "!") << "the last column is not the status line's";
 }
 
 TEST_F(Display, HelpListsWhatEachActiveKeyDoesAndTakesOneKey) {

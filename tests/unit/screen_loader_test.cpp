@@ -136,6 +136,8 @@ TEST_F(ScreenLoader, DamagedRecordsFailAndLeaveTheTablesAlone) {
   for (int i = 0; i < 256; ++i) many_fields += fld(4, 4, 5, 11);
   std::string big_pool = page(0);
   for (int i = 0; i < 61; ++i) big_pool += text(3, 1, 0x0A, std::string(99, 'x'));
+  std::string full_pool = page(0);
+  for (int i = 0; i < 60; ++i) full_pool += text(3, 1, 0x0A, std::string(99, 'x'));
   std::string many_labels = page(0);
   for (int i = 0; i < 6; ++i) many_labels += fld(4, 4, 0, 1, std::string("\0DIR\xFF", 5));
   struct Case {
@@ -156,6 +158,7 @@ TEST_F(ScreenLoader, DamagedRecordsFailAndLeaveTheTablesAlone) {
       {"supporting form out of range", page(0) + fld(4, 4, 5, 11, "\xC8\xFF")},
       {"256 fields", many_fields + "~"},
       {"text pool overflow", big_pool + "~"},
+      {"empty text after a full pool", full_pool + text(3, 1, 0x0A, "") + "~"},
       {"labels over the system place", many_labels + "~"},
       {"no page at all", "~"},
   };
@@ -165,6 +168,7 @@ TEST_F(ScreenLoader, DamagedRecordsFailAndLeaveTheTablesAlone) {
     EXPECT_STREQ(tuser[0].text, "kept");
     EXPECT_EQ(form[0].dsize, 0);
   }
+  EXPECT_EQ(load_system(full_pool + "~"), 1);
 }
 
 TEST_F(ScreenLoader, SystemFilesShareTheirLabelPlaceAndFormsKeepTheirs) {
