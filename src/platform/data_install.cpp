@@ -1,5 +1,13 @@
 // Puts the shipped data files into the program directory, so the program finds them by bare name.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,11 +30,50 @@ std::string contents(const std::filesystem::path& p) {
   return out;
 }
 
-// True when the file at p holds exactly `bytes`; the size is looked at before the contents.
-bool holds(const std::filesystem::path& p, const std::string& bytes) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(p, ec);
-  return !ec && size == bytes.size() && contents(p) == bytes;
+// Reads up to n bytes, fewer only at the end of the file; a file that is not open reads none.
+size_t read_block(int fd, char* buf, size_t n) {
+  size_t got = 0;
+  while (fd >= 0 && got < n) {
+    ssize_t r = ::read(fd, buf + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return got;
+}
+
+// True when the file at `installed` holds exactly the bytes of the file at `shipped` (one that
+// cannot be read holds none). The size is looked at first; then both are read block by block and
+// compared, as reading them whole into memory costs more than the comparison at every start-up.
+bool holds_copy(const std::string& installed, const std::string& shipped) {
+  struct stat sb;
+  if (::stat(installed.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
+  uintmax_t size = static_cast<uintmax_t>(sb.st_size);
+  int a = ::open(shipped.c_str(), O_RDONLY | O_CLOEXEC);
+  int b = ::open(installed.c_str(), O_RDONLY | O_CLOEXEC);
+  bool same = true;
+  uintmax_t total = 0;
+  char x[16384], y[16384];
+  for (;;) {
+    size_t got = read_block(a, x, sizeof x);
+    if (read_block(b, y, sizeof y) != got || std::memcmp(x, y, got) != 0) {
+      same = false;
+      break;
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  if (a >= 0) ::close(a);
+  if (b >= 0) ::close(b);
+  return same && total == size;
+}
+
+// A regular file, a link to one included.
+bool regular_file(const std::string& path, unsigned char type) {
+  if (type == DT_REG) return true;
+  if (type != DT_LNK && type != DT_UNKNOWN) return false;
+  struct stat sb;
+  return ::stat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
 }
 
 }  // namespace
@@ -38,18 +85,26 @@ int install_data_files(const char* source_dir) {
   std::string program_dir;
   if (!host_path(kProgramDir, program_dir)) return 0;
   fs::create_directories(program_dir, ec);
+  DIR* dir = ::opendir(source_dir);
+  if (!dir) return 0;
   int copied = 0;
-  for (const fs::directory_entry& e : fs::directory_iterator(source_dir, ec)) {
-    if (!e.is_regular_file(ec)) continue;
-    std::string dos = std::string(kProgramDir) + "\\" + e.path().filename().string();
-    std::string target;
+  std::string source_dir_path = source_dir;
+  if (source_dir_path.back() != '/') source_dir_path += '/';
+  const std::string dos_dir = std::string(kProgramDir) + "\\";
+  std::string source, dos, target;  // kept from file to file so that their room is allocated once
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    source.assign(source_dir_path).append(e->d_name);
+    if (!regular_file(source, e->d_type)) continue;
+    dos.assign(dos_dir).append(e->d_name);
     if (!host_path(dos.c_str(), target)) continue;
-    std::string shipped = contents(e.path());
-    if (fs::exists(target, ec) && holds(target, shipped)) continue;
+    if (holds_copy(target, source)) continue;
+    std::string shipped = contents(source);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(shipped.data(), static_cast<std::streamsize>(shipped.size()));
     if (out) ++copied;
   }
+  ::closedir(dir);
   return copied;
 }
 

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,11 +39,8 @@ struct OpenFile {
 
 std::vector<OpenFile> handles;
 
-struct OpenStream {
-  bool written = false;
-};
-
-std::map<FILE*, OpenStream> streams;
+// The streams of dos_fopen open for writing: their files take the fixed clock's date when closed.
+std::vector<FILE*> written_streams;
 
 OpenFile* handle_of(int handle) {
   if (handle < kFirstHandle) return nullptr;
@@ -70,6 +67,10 @@ void report_errno(int err, bool write_type, int drive) {
   errno = err;
 }
 
+// The host path of the file being opened or looked at, kept from call to call so that its room
+// is allocated once; nothing reads it once the call that set it has returned.
+std::string host_scratch;
+
 bool resolve(const char* path, bool write_type, int& drive, bool& readonly, std::string& host) {
   if (!detail::resolve_dos_path(path, true, drive, readonly, host, nullptr)) return false;
   if (write_type && readonly) {
@@ -83,7 +84,7 @@ bool resolve(const char* path, bool write_type, int& drive, bool& readonly, std:
 // Opens a host file as DOS opens a file: never a directory, never waiting on a FIFO.
 int open_dos(const char* path, int flags, int& drive, bool& readonly) {
   bool write_type = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
-  std::string host;
+  std::string& host = host_scratch;
   if (!resolve(path, write_type, drive, readonly, host)) return -1;
   int fd;
   do {
@@ -99,7 +100,8 @@ int open_dos(const char* path, int flags, int& drive, bool& readonly) {
     errno = EISDIR;
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Of the flags it was opened with, F_SETFL keeps the status flags (O_APPEND): no F_GETFL needed.
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
@@ -291,7 +293,7 @@ int dos_unlink(const char* path) {
 bool dos_exists(const char* path) {
   int drive = 0;
   bool readonly = false;
-  std::string host;
+  std::string& host = host_scratch;
   if (!resolve(path, false, drive, readonly, host)) return false;
   struct stat sb;
   if (::stat(host.c_str(), &sb) != 0) {
@@ -348,7 +350,12 @@ FILE* dos_fopen(const char* path, const char* mode) {
     ::close(fd);
     return nullptr;
   }
-  streams[stream] = OpenStream{(flags & O_ACCMODE) != O_RDONLY};
+  auto known = std::find(written_streams.begin(), written_streams.end(), stream);
+  if ((flags & O_ACCMODE) != O_RDONLY) {
+    if (known == written_streams.end()) written_streams.push_back(stream);
+  } else if (known != written_streams.end()) {
+    written_streams.erase(known);
+  }
   return stream;
 }
 
@@ -357,13 +364,11 @@ int dos_fclose(FILE* stream) {
     errno = EBADF;
     return EOF;
   }
-  auto it = streams.find(stream);
-  if (it != streams.end()) {
-    if (it->second.written) {
-      std::fflush(stream);
-      stamp_fixed_clock(::fileno(stream));
-    }
-    streams.erase(it);
+  auto it = std::find(written_streams.begin(), written_streams.end(), stream);
+  if (it != written_streams.end()) {
+    written_streams.erase(it);
+    std::fflush(stream);
+    stamp_fixed_clock(::fileno(stream));
   }
   return std::fclose(stream);
 }

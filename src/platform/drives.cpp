@@ -2,10 +2,13 @@
 // translation of DOS paths into host paths.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,7 +43,32 @@ struct DriveMap {
 
 DriveMap map_state;
 
+// An absolute path made lexically normal by hand, as std::filesystem would (no "." or ".."
+// components, single separators, no separator at the end); much cheaper than going through it.
+std::string normal_absolute(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  while (!path.empty()) {
+    size_t end = path.find('/');
+    std::string_view c = path.substr(0, end);
+    path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+    if (c.empty() || c == ".") continue;
+    if (c == "..") {
+      out.resize(out.empty() ? 0 : out.rfind('/'));
+      continue;
+    }
+    out += '/';
+    out += c;
+  }
+  if (out.empty()) out = "/";
+  return out;
+}
+
 std::string normal_host_dir(const std::string& dir) {
+  if (!dir.empty() && dir[0] == '/') return normal_absolute(dir);
+  char cwd[PATH_MAX];
+  if (!dir.empty() && ::getcwd(cwd, sizeof cwd) && cwd[0] == '/')
+    return normal_absolute(std::string(cwd) + '/' + dir);
   std::error_code ec;
   fs::path p = fs::absolute(fs::path(dir), ec);
   if (ec) p = fs::path(dir);
@@ -49,25 +77,60 @@ std::string normal_host_dir(const std::string& dir) {
   return s;
 }
 
-std::string default_c_root() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+// The environment settings the drive map is made from.
+struct DriveSettings {
+  std::array<const char*, 26> drives{};  // DE91_DRIVE_A ... DE91_DRIVE_Z, null when not set
+  const char* xdg_data_home = nullptr;
+  const char* home = nullptr;
+};
+
+// The value of `entry` ("NAME=value") when it sets `name`, else null.
+const char* value_of(const char* entry, std::string_view name) {
+  if (std::strncmp(entry, name.data(), name.size()) != 0 || entry[name.size()] != '=')
+    return nullptr;
+  return entry + name.size() + 1;
+}
+
+// One pass over the environment instead of a look-up for each of the 26 letters; the first
+// setting of a name counts, as with getenv.
+DriveSettings drive_settings() {
+  static constexpr std::string_view kPrefix = "DE91_DRIVE_";
+  DriveSettings s;
+  for (char** e = environ; e && *e; ++e) {
+    const char* v = *e;
+    if (v[0] == 'D' && std::strncmp(v, kPrefix.data(), kPrefix.size()) == 0) {
+      char letter = v[kPrefix.size()];
+      if (letter < 'A' || letter > 'Z' || v[kPrefix.size() + 1] != '=') continue;
+      const char*& slot = s.drives[static_cast<size_t>(letter - 'A')];
+      if (!slot) slot = v + kPrefix.size() + 2;
+    } else if (v[0] == 'X' && !s.xdg_data_home) {
+      s.xdg_data_home = value_of(v, "XDG_DATA_HOME");
+    } else if (v[0] == 'H' && !s.home) {
+      s.home = value_of(v, "HOME");
+    }
+  }
+  return s;
+}
+
+std::string default_c_root(const DriveSettings& s) {
+  const char* xdg = s.xdg_data_home;
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/de91/C";
-  const char* home = std::getenv("HOME");
+  const char* home = s.home;
   if (home && *home) return std::string(home) + "/.local/share/de91/C";
   return {};
 }
 
 void load(DriveMap& m) {
-  m = DriveMap{};
+  for (Drive& d : m.drives) d = Drive{};
+  m.current = kDriveC;
   m.loaded = true;
+  DriveSettings settings = drive_settings();
   for (int i = 0; i < 26; ++i) {
-    std::string var = "DE91_DRIVE_";
-    var += static_cast<char>('A' + i);
-    const char* v = std::getenv(var.c_str());
-    Drive& d = m.drives[i];
+    const char* v = settings.drives[static_cast<size_t>(i)];
+    Drive& d = m.drives[static_cast<size_t>(i)];
     if (!v) {
       if (i != kDriveC) continue;
-      std::string def = default_c_root();
+      std::string def = default_c_root(settings);
       if (def.empty()) continue;
       d.mapped = true;
       d.create_root = true;
@@ -111,20 +174,19 @@ bool drive_ready(int drive) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = upper(c);
-  return r;
-}
-
 bool is_sep(char c) { return c == '\\' || c == '/'; }
 
 // Characters DOS does not accept in a file name (the blank only at the end of name or extension).
-bool bad_name_char(char ch) {
-  unsigned char c = static_cast<unsigned char>(ch);
-  if (c < 0x20 || c == 0x7F) return true;
-  return std::string_view("\"*+,/:;<=>?[\\]| .").find(ch) != std::string_view::npos;
-}
+constexpr std::array<bool, 256> kBadNameChar = [] {
+  std::array<bool, 256> bad{};
+  for (int c = 0; c < 0x20; ++c) bad[static_cast<size_t>(c)] = true;
+  bad[0x7F] = true;
+  for (char c : std::string_view("\"*+,/:;<=>?[\\]| ."))
+    bad[static_cast<unsigned char>(c)] = true;
+  return bad;
+}();
+
+bool bad_name_char(char ch) { return kBadNameChar[static_cast<unsigned char>(ch)]; }
 
 void trim_right_blanks(std::string_view& s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -143,42 +205,92 @@ bool split_name(std::string_view c, std::string_view& prefix, std::string_view& 
 }
 
 bool clean_part(std::string_view s) {
-  return std::none_of(s.begin(), s.end(), bad_name_char);
-}
-
-// A component of a DOS path, cut to 8.3 as DOS did: `exact` keeps the case it was given in,
-// `canon` is the DOS name (upper case). False when DOS would refuse the name.
-bool dos_component(std::string_view c, std::string& exact, std::string& canon) {
-  std::string_view prefix, name, ext;
-  if (!split_name(c, prefix, name, ext)) return false;
-  trim_right_blanks(name);
-  trim_right_blanks(ext);
-  if (name.empty() || !clean_part(name) || !clean_part(ext)) return false;
-  exact = std::string(prefix) + std::string(name.substr(0, 8));
-  if (!ext.empty()) exact += "." + std::string(ext.substr(0, 3));
-  canon = upper(exact);
+  for (char ch : s)
+    if (bad_name_char(ch)) return false;
   return true;
 }
 
-std::string join_host(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+// A component of a DOS path, cut to 8.3 as DOS did: `exact` keeps the case it was given in,
+// `canon` is the DOS name (upper case). Fixed arrays: resolving a path allocates nothing for them.
+struct Part {
+  static constexpr size_t kMax = 13;  // a leading dot, 8 + "." + 3
+  char exact[kMax];
+  char canon[kMax];
+  size_t size;
+  bool ascii;  // printable ASCII only: the same bytes in UTF-8
+  std::string_view given() const { return {exact, size}; }
+  std::string_view dos() const { return {canon, size}; }
+};
+
+// A DOS name of at most Part::kMax bytes, as it is.
+void set_part(Part& p, std::string_view name) {
+  p.size = std::min(name.size(), Part::kMax);
+  bool ascii = true;
+  for (size_t i = 0; i < p.size; ++i) {
+    p.exact[i] = name[i];
+    p.canon[i] = upper(name[i]);
+    ascii = ascii && name[i] >= 0x20 && name[i] < 0x7F;
+  }
+  p.ascii = ascii;
 }
 
-bool host_entry_exists(const std::string& path) {
+// Cuts a component to 8.3 as DOS did, in one pass over its bytes; false when DOS would refuse
+// the name.
+bool dos_component(std::string_view c, Part& p) {
+  size_t at = c.size() > 1 && c[0] == '.' ? 1 : 0;  // a host hidden name keeps its dot
+  size_t dot = c.find('.', at);
+  std::string_view name = c.substr(at, dot == std::string_view::npos ? c.size() : dot - at);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : c.substr(dot + 1);
+  trim_right_blanks(name);
+  trim_right_blanks(ext);
+  if (name.empty()) return false;
+  char* exact = p.exact;
+  char* canon = p.canon;
+  size_t n = 0;
+  unsigned high = 0;  // the bits of every byte: bit 7 set when one is beyond ASCII
+  auto put = [&](char ch) {
+    exact[n] = ch;
+    canon[n] = upper(ch);
+    ++n;
+  };
+  if (at) put('.');
+  // A second dot (in the extension) is refused with the other characters DOS does not accept.
+  for (size_t i = 0; i < name.size(); ++i) {
+    char ch = name[i];
+    if (bad_name_char(ch)) return false;
+    high |= static_cast<unsigned char>(ch);
+    if (i < 8) put(ch);
+  }
+  if (!ext.empty()) put('.');
+  for (size_t i = 0; i < ext.size(); ++i) {
+    char ch = ext[i];
+    if (bad_name_char(ch)) return false;
+    high |= static_cast<unsigned char>(ch);
+    if (i < 3) put(ch);
+  }
+  p.size = n;
+  p.ascii = (high & 0x80) == 0;
+  return true;
+}
+
+// Appends a CP437 name in UTF-8.
+void append_host_text(std::string& out, std::string_view cp, bool ascii) {
+  if (ascii) {
+    out += cp;
+    return;
+  }
+  for (char ch : cp) append_utf8(out, cp437_to_unicode(static_cast<uint8_t>(ch)));
+}
+
+bool host_entry_exists(const char* path) {
   struct stat sb;
-  return ::lstat(path.c_str(), &sb) == 0;
+  return ::lstat(path, &sb) == 0;
 }
 
-// The host name in `dir` that the DOS name stands for: the name as given, else the upper-case
-// one, else the first (in byte order) that has the same DOS name. Empty when there is none.
-std::string find_host_name(const std::string& dir, const std::string& exact,
-                           const std::string& canon) {
-  std::string given = cp437_to_utf8(exact);
-  if (host_entry_exists(join_host(dir, given))) return given;
-  std::string up = cp437_to_utf8(canon);
-  if (up != given && host_entry_exists(join_host(dir, up))) return up;
-  DIR* d = ::opendir(dir.c_str());
+// The first host name in directory `dir`, in byte order, that has the DOS name `canon`; empty
+// when there is none.
+std::string first_host_name(const char* dir, std::string_view canon) {
+  DIR* d = ::opendir(dir);
   if (!d) return {};
   std::string best;
   std::string dos;
@@ -192,6 +304,32 @@ std::string find_host_name(const std::string& dir, const std::string& exact,
   return best;
 }
 
+// Appends to the host directory `host` the host name the DOS name stands for: the name as given,
+// else the upper-case one, else the first (in byte order) that has the same DOS name. False, with
+// `host` as it was, when there is none.
+bool append_host_name(std::string& host, const Part& p) {
+  size_t dir_size = host.size();
+  if (host.empty() || host.back() != '/') host += '/';
+  size_t name_at = host.size();
+  append_host_text(host, p.given(), p.ascii);
+  if (host_entry_exists(host.c_str())) return true;
+  if (p.given() != p.dos()) {
+    host.resize(name_at);
+    append_host_text(host, p.dos(), p.ascii);
+    if (host_entry_exists(host.c_str())) return true;
+  }
+  host.resize(dir_size);
+  std::string best = first_host_name(host.c_str(), p.dos());
+  if (best.empty()) return false;
+  if (host.empty() || host.back() != '/') host += '/';
+  host += best;
+  return true;
+}
+
+// The components of the path being resolved; kept from call to call so that their room is
+// allocated once.
+std::vector<Part> path_parts;
+
 }  // namespace
 
 namespace detail {
@@ -201,14 +339,21 @@ bool dos_name_of(std::string_view host_name, std::string& dos_name) {
     dos_name = std::string(host_name);
     return true;
   }
-  std::string cp = utf8_to_cp437(host_name);
+  // ASCII is the same in UTF-8 and CP437: only other names need the conversion.
+  std::string converted;
+  std::string_view cp = host_name;
+  if (std::any_of(host_name.begin(), host_name.end(), [](char ch) { return ch & 0x80; })) {
+    converted = utf8_to_cp437(host_name);
+    cp = converted;
+  }
   if (cp.size() > 12 || cp.empty()) return false;
   std::string_view prefix, name, ext;
   if (!split_name(cp, prefix, name, ext)) return false;
   if (name.empty() || name.size() > 8 || ext.size() > 3) return false;
   if (!clean_part(name) || !clean_part(ext)) return false;
   if (cp.back() == '.') return false;
-  dos_name = upper(cp);
+  dos_name.assign(cp);
+  for (char& c : dos_name) c = upper(c);
   return true;
 }
 
@@ -233,38 +378,40 @@ bool resolve_dos_path(const char* dospath, bool report, int& drive, bool& readon
   const Drive& d = m.drives[drive];
   readonly = d.readonly;
 
-  std::vector<std::pair<std::string, std::string>> parts;  // as given, DOS name
-  if (path.empty() || !is_sep(path[0]))
-    for (const std::string& n : d.cwd) parts.emplace_back(n, n);
-  while (!path.empty()) {
-    size_t end = 0;
-    while (end < path.size() && !is_sep(path[end])) ++end;
-    std::string_view c = path.substr(0, end);
-    path.remove_prefix(end < path.size() ? end + 1 : end);
+  std::vector<Part>& parts = path_parts;
+  parts.clear();
+  if (path.empty() || !is_sep(path[0])) {
+    for (const std::string& n : d.cwd) set_part(parts.emplace_back(), n);
+  }
+  for (const char *at = path.data(), *end = at + path.size(); at != end;) {
+    const char* start = at;
+    while (at != end && !is_sep(*at)) ++at;
+    std::string_view c(start, static_cast<size_t>(at - start));
+    if (at != end) ++at;
     if (c.empty() || c == ".") continue;
     if (c == "..") {
       if (!parts.empty()) parts.pop_back();
       continue;
     }
-    std::string exact, canon;
-    if (!dos_component(c, exact, canon)) return false;
-    parts.emplace_back(std::move(exact), std::move(canon));
+    Part p;
+    if (!dos_component(c, p)) return false;
+    parts.push_back(p);
   }
 
-  host = d.root;
+  host.clear();
+  host.reserve(d.root.size() + parts.size() * (Part::kMax + 1));
+  host += d.root;
   bool found = true;
-  for (const auto& [exact, canon] : parts) {
-    std::string name;
-    if (found) name = find_host_name(host, exact, canon);
-    if (name.empty()) {
-      found = false;
-      name = cp437_to_utf8(canon);
+  for (const Part& p : parts) {
+    if (found) found = append_host_name(host, p);
+    if (!found) {
+      if (host.empty() || host.back() != '/') host += '/';
+      append_host_text(host, p.dos(), p.ascii);
     }
-    host = join_host(host, name);
   }
   if (dos_names) {
     dos_names->clear();
-    for (const auto& p : parts) dos_names->push_back(p.second);
+    for (const Part& p : parts) dos_names->emplace_back(p.dos());
   }
   return true;
 }

@@ -51,6 +51,9 @@ class DriveTest : public ::testing::Test {
     c_.write("CASES/Data.txt", "mixed");
     c_.write("MIXED/Data.txt", "mixed");
     c_.write("MIXED/dATA.txt", "other");
+    c_.write("\xc3\x84RGER.TXT", "upper a umlaut");  // CP437 0x8E in UTF-8
+    c_.write("UMLAUT/\xc3\x84rger.Txt", "mixed");
+    c_.write("DOT/.Hidden", "hidden");
     std::filesystem::create_directory_symlink(outside_.root(), c_.path("LINK"));
   }
 
@@ -91,6 +94,14 @@ TEST_F(DriveTest, DosPathsTranslateToHostPathsInsideTheDrive) {
       {"C:\\", "C:\\CASES\\data.txt", "CASES/data.txt"},
       {"C:\\", "C:\\CASES\\dAtA.TxT", "CASES/DATA.TXT"},
       {"C:\\", "C:\\MIXED\\DATA.TXT", "MIXED/Data.txt"},
+      // Names beyond ASCII are CP437 in DOS and UTF-8 on the host; the case rules are ASCII's.
+      {"C:\\", "C:\\\x8eRGER.TXT", "\xc3\x84RGER.TXT"},
+      {"C:\\", "C:\\\x8erger.txt", "\xc3\x84RGER.TXT"},
+      {"C:\\", "C:\\UMLAUT\\\x8eRGER.TXT", "UMLAUT/\xc3\x84rger.Txt"},
+      {"C:\\", "C:\\NEU\\\x94l.txt", "NEU/\xc3\xb6L.TXT"},
+      // A leading dot, as host hidden names have, stays with the name.
+      {"C:\\", "C:\\DOT\\.HIDDEN", "DOT/.Hidden"},
+      {"C:\\", "C:\\.longname.text", ".LONGNAME.TEX"},
       // Names DOS refuses.
       {"C:\\", "C:\\BAD*.TXT", nullptr},
       {"C:\\", "C:\\A?C", nullptr},
@@ -213,6 +224,65 @@ TEST(DriveDefault, DriveCLivesInTheDataHomeAndIsCreatedOnFirstUse) {
   EXPECT_FALSE(host_path("E:\\X", out));
   EXPECT_EQ(err_code, kDevNotReady);
   EXPECT_FALSE(home.exists("mapped"));
+}
+
+TEST(DriveDefault, DriveCFollowsTheDataHomeElseTheHomeDirectory) {
+  ResetDrivesAfter reset;
+  TempDrive t;
+  ScopedUnset no_c("DE91_DRIVE_C");
+  struct Case {
+    const char* xdg;   // XDG_DATA_HOME below the temporary directory; nullptr when unset
+    const char* home;  // HOME, the same
+    const char* root;  // the root of C: below it; nullptr when C: is not mapped
+  };
+  const Case cases[] = {
+      {"/data", "/home", "/data/de91/C"},
+      {nullptr, "/home", "/home/.local/share/de91/C"},
+      {nullptr, "/home//", "/home/.local/share/de91/C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + c.home);
+    std::optional<ScopedEnv> xdg;
+    std::optional<ScopedUnset> no_xdg;
+    if (c.xdg) xdg.emplace("XDG_DATA_HOME", t.root() + c.xdg);
+    else no_xdg.emplace("XDG_DATA_HOME");
+    ScopedEnv home("HOME", t.root() + c.home);
+    drives_reset();
+    EXPECT_EQ(drive_root(2), t.root() + c.root);
+  }
+  // A data home that is not absolute is not used; without a home either, there is no C:.
+  ScopedEnv relative("XDG_DATA_HOME", "data");
+  ScopedEnv no_home("HOME", "");
+  drives_reset();
+  EXPECT_FALSE(drive_mapped(2));
+}
+
+TEST(DriveDefault, MappedDirectoriesAreNamedWithoutDotsOrDoubledSeparators) {
+  ResetDrivesAfter reset;
+  TempDrive t;
+  std::string cwd = std::filesystem::current_path().string();
+  struct Case {
+    std::string dir;
+    std::string root;
+  };
+  const Case cases[] = {
+      {t.root() + "/a//b/./c/", t.root() + "/a/b/c"},
+      {t.root() + "/a/b/../../c/..", t.root()},
+      {"/", "/"},
+      {"//", "/"},
+      {"/../..", "/"},
+      {"/...", "/..."},
+      {"x/../y/./z", cwd == "/" ? "/y/z" : cwd + "/y/z"},
+      {".", cwd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    ASSERT_TRUE(map_drive(3, c.dir));
+    EXPECT_EQ(drive_root(3), c.root);
+  }
+  ScopedEnv setting("DE91_DRIVE_D", "ro:" + t.root() + "//x/..//");
+  drives_reset();
+  EXPECT_EQ(drive_root(3), t.root());
 }
 
 TEST(DriveDefault, ReadOnlyMappingNamesTheSameDirectory) {
