@@ -386,9 +386,9 @@ namespace {
 
 constexpr size_t kPackingRoom = 16 * 1024;  // a typical return packs into less
 
-// Writes v in decimal at the end of buf (24 bytes); the number of characters.
-size_t number_text(char (&buf)[24], long long v) {
-  char* p = buf + sizeof buf;
+// Writes v in decimal just before `end` (20 bytes at most); where it begins.
+char* number_before(char* end, long long v) {
+  char* p = end;
   auto u = static_cast<unsigned long long>(v);
   if (v < 0) u = 0ULL - u;
   do {
@@ -396,7 +396,12 @@ size_t number_text(char (&buf)[24], long long v) {
     u /= 10;
   } while (u > 0);
   if (v < 0) *--p = '-';
-  return static_cast<size_t>(buf + sizeof buf - p);
+  return p;
+}
+
+// Writes v in decimal at the end of buf (24 bytes); the number of characters.
+size_t number_text(char (&buf)[24], long long v) {
+  return static_cast<size_t>(buf + sizeof buf - number_before(buf + sizeof buf, v));
 }
 
 void append_number(std::string& out, long long v) {
@@ -532,7 +537,7 @@ class JsonText {
       at_ += 6;
       return;
     }
-    char tmp[2 * kNumberRoom];
+    char tmp[2 * kNumberRoom] = {};
     char* end = tmp + kNumberRoom;
     char* q = end;
     *q = '"';
@@ -579,16 +584,10 @@ class JsonText {
   }
   // Writes v in decimal at p, with room for kNumberRoom bytes there; the end.
   static char* digits(char* p, long long v) {
-    char tmp[2 * kNumberRoom];
+    char tmp[2 * kNumberRoom] = {};
     char* end = tmp + kNumberRoom;
-    char* q = end;
-    auto u = static_cast<unsigned long long>(v);
-    if (v < 0) u = 0ULL - u;
-    do {
-      *--q = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u > 0);
-    if (v < 0) *--q = '-';
+    const char* q = number_before(end, v);
+    // A copy of fixed size, which is cheaper than one of the text's length.
     std::memcpy(p, q, kNumberRoom);
     return p + (end - q);
   }
