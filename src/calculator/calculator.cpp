@@ -62,10 +62,7 @@ bool bind_fields(State& s, void* (&before)[kSlots], int& first) {
 }
 
 void calculator_keys() {
-  clear_key();
-  for (int i = 0; i < 10; ++i) ftbl[i + 1] = kLabels[i];
-  int n = 0;
-  for (int k : kExits) ekey[n++] = k;
+  set_keys(kLabels, kExits);
 }
 
 // Runs the window until F9 (1), F10 or Esc (0); the transfer value follows the result at the

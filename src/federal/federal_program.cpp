@@ -38,10 +38,7 @@ void goto_fed() {
   use_system_screen(optscr);
   bind_settings();
   for (;;) {
-    clear_key();
-    ftbl[10] = 4;
-    ekey[0] = key::ENTER;
-    ekey[1] = key::ESC;
+    set_keys({{10, 4}}, {key::ENTER, key::ESC});
     fk_dsply();
     scr_attr = c_windowtext;
     scr_dsply(0, kFedPage, 1);

@@ -17,13 +17,10 @@ constexpr int kMenuExits[] = {key::ENTER,     key::ESC,     key::fkey(8), key::A
                               key::fkey(2),   key::fkey(7), '+',          key::ALT_T,
                               key::ALT_S,     key::ALT_F,   key::fkey(3), key::ALT_R};
 static_assert(sizeof kMenuExits / sizeof kMenuExits[0] <= kExitKeys);
+constexpr int kMenuLabels[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 4};
 
 void menu_keys() {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[10] = 4;
-  int n = 0;
-  for (int k : kMenuExits) ekey[n++] = k;
+  set_keys(kMenuLabels, kMenuExits);
   page_adv = 0;
 }
 

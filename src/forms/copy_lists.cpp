@@ -19,9 +19,7 @@ char row_text[kRows][kRowText];
 
 // Draws the rows from `top`; the field number of the first row.
 int draw_copies(int t, int top, int last) {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[10] = 4;
+  set_keys({{1, 1}, {10, 4}});
   page_adv = 0;
   fk_dsply();
   set_addr(0);

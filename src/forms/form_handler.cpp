@@ -115,10 +115,7 @@ void toggle_override(int fld) {
 }  // namespace
 
 void setup() {
-  clear_key();
-  for (int i = 0; i < 10; ++i) ftbl[i + 1] = kFormLabels[i];
-  int n = 0;
-  for (int k : kFormExits) ekey[n++] = k;
+  set_keys(kFormLabels, kFormExits);
   page_adv = 1;
   fk_dsply();
   set_addr(0);

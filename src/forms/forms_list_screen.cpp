@@ -17,12 +17,7 @@ constexpr int kFormsInReturnClass = 3;
 constexpr int kFormsAvailableClass = 2;
 
 void list_keys() {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[10] = 4;
-  ekey[0] = key::ENTER;
-  ekey[1] = key::ESC;
-  ekey[2] = key::F10;
+  set_keys({{1, 1}, {10, 4}}, {key::ENTER, key::ESC, key::F10});
   page_adv = 0;
 }
 

@@ -21,9 +21,7 @@ char cells[kRows][kRowFields][kRowText];
 
 // Draws the rows from `top` under heading page `page`; the field number of the first row's mark.
 int draw_instances(int page, int top) {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[10] = 4;
+  set_keys({{1, 1}, {10, 4}});
   page_adv = 0;
   fk_dsply();
   set_addr(0);

@@ -28,8 +28,7 @@ constexpr int32_t xMA1::* kForm1NRFigures[kFigures] = {
 }  // namespace
 
 void tax_summary() {
-  clear_key();
-  ftbl[10] = 4;
+  set_keys({{10, 4}});
   use_system_screen(optscr);
   const table4& sys = form[0];
   const auto& figures = form[2].inuse > 0 ? kForm1NRFigures : kForm1Figures;

@@ -88,10 +88,7 @@ void advance_choice() {
 
 // Runs a menu of choices "1" to `last` until one of them, Esc, F10 or Q; 0 for leaving.
 int choose(int page, char last) {
-  clear_key();
-  ftbl[10] = kReturnLabel;
-  ekey[0] = key::ESC;
-  ekey[1] = key::F10;
+  set_keys({{10, kReturnLabel}}, {key::ESC, key::F10});
   show_page(page);
   menufld = first_choice(page);
   for (;;) {
@@ -119,12 +116,7 @@ void set_control_codes() {
   int16_t before[5][kCodeCells];
   for (int k = 0; k < 5; ++k) std::memcpy(before[k], kGrid[k], sizeof before[k]);
   bind_grid();
-  clear_key();
-  ftbl[10] = kReturnLabel;
-  ekey[0] = key::fkey(2);
-  ekey[1] = key::ESC;
-  ekey[2] = key::F1;
-  ekey[3] = key::F10;
+  set_keys({{10, kReturnLabel}}, {key::fkey(2), key::ESC, key::F1, key::F10});
   for (;;) {
     show_page(kCodesPage);
     int k = scr_hdlr(0, kCodesPage);
@@ -146,11 +138,7 @@ void set_printer_connection() {
 
 void set_printer_string() {
   bind_text(kSetupPage, 0, pr_setup1, sizeof pr_setup1);
-  clear_key();
-  ftbl[10] = kReturnLabel;
-  ekey[0] = key::ESC;
-  ekey[1] = key::F10;
-  ekey[2] = key::F1;
+  set_keys({{10, kReturnLabel}}, {key::ESC, key::F10, key::F1});
   int kept_eop = eop_key;
   eop_key = key::ENTER;
   for (;;) {
@@ -163,12 +151,7 @@ void set_printer_string() {
 
 char define_printer() {
   keep_system_screen(printscr);
-  clear_key();
-  ftbl[1] = kHelpLabel;
-  ftbl[10] = kReturnLabel;
-  ekey[0] = key::ESC;
-  ekey[1] = key::F1;
-  ekey[2] = key::F10;
+  set_keys({{1, kHelpLabel}, {10, kReturnLabel}}, {key::ESC, key::F1, key::F10});
   fill_definition_fields();
   show_page(kDefinitionPage);
   for (;;) {

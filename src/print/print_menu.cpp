@@ -56,12 +56,7 @@ void fill_menu_fields() {
 }
 
 void menu_keys() {
-  clear_key();
-  ftbl[1] = kHelpLabel;
-  ftbl[10] = kReturnLabel;
-  ekey[0] = key::ESC;
-  ekey[1] = key::F1;
-  ekey[2] = key::F10;
+  set_keys({{1, kHelpLabel}, {10, kReturnLabel}}, {key::ESC, key::F1, key::F10});
   fk_dsply();
   set_addr(0);
 }
@@ -162,12 +157,7 @@ void print_format() {
   bind(kOptionsPage, n++, 'A', vert_in, sizeof vert_in);
   table1a* last = page_field(kOptionsPage, n);
   if (last) last->uval = decode_type(last->dcode) == 'A' ? nullptr : &pr_opt11;
-  clear_key();
-  ftbl[10] = kReturnLabel;
-  ekey[0] = key::fkey(2);
-  ekey[1] = key::ESC;
-  ekey[2] = key::F1;
-  ekey[3] = key::F10;
+  set_keys({{10, kReturnLabel}}, {key::fkey(2), key::ESC, key::F1, key::F10});
   for (;;) {
     fk_dsply();
     set_addr(0);

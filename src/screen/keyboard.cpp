@@ -41,6 +41,13 @@ int ms_to_next_minute() {
   return ms < 500 ? ms : 500;
 }
 
+void put_keys(std::span<const KeyLabel> labels, std::span<const int> exits) {
+  clear_key();
+  for (const KeyLabel& l : labels)
+    if (l.fkey >= 1 && l.fkey <= 10) ftbl[l.fkey] = l.label;
+  for (size_t i = 0; i < exits.size() && i < kExitKeys; ++i) ekey[i] = exits[i];
+}
+
 }  // namespace
 
 void dos_keystat(int force) {
@@ -122,6 +129,17 @@ int key_typ(int key, int) {
 void clear_key() {
   for (int& k : ekey) k = 0;
   for (int i = 1; i <= 10; ++i) ftbl[i] = 0;
+}
+
+void set_keys(std::initializer_list<KeyLabel> labels, std::initializer_list<int> exits) {
+  put_keys(std::span<const KeyLabel>(labels.begin(), labels.size()),
+           std::span<const int>(exits.begin(), exits.size()));
+}
+
+void set_keys(const int (&labels)[10], std::span<const int> exits) {
+  KeyLabel all[10];
+  for (int i = 0; i < 10; ++i) all[i] = {i + 1, labels[i]};
+  put_keys(all, exits);
 }
 
 void beep() { platform::console_bell(); }

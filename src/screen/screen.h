@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
 #include "platform/platform.h"
 
@@ -59,6 +61,16 @@ int read_key();
 // 1 digit, 2 letter, 3 space, 4 other printable, 5 movement key, -1 exit key, 0 anything else.
 int key_typ(int key, int field = 0);
 void clear_key();
+// A function key's label: F`fkey` (1 ... 10) shows label number `label`.
+struct KeyLabel {
+  int fkey;
+  int label;
+};
+// The key context of a screen: clear_key, then the listed labels and the exit keys in order
+// (those beyond kExitKeys are dropped). PgUp / PgDn and the wrap key are left as they are.
+void set_keys(std::initializer_list<KeyLabel> labels, std::initializer_list<int> exits = {});
+// The same with a label for each of F1 ... F10 in order (0 = off).
+void set_keys(const int (&labels)[10], std::span<const int> exits);
 void dos_keystat(int force);
 void get_time();
 void beep();

@@ -111,9 +111,7 @@ int prompt(const char* question) {
     tuser[first].text = question_text;
     tuser[first].col = static_cast<uint8_t>(40 - static_cast<int>(std::strlen(question_text)) / 2);
   }
-  clear_key();
-  ftbl[9] = kYesLabel;
-  ftbl[10] = kNoLabel;
+  set_keys({{9, kYesLabel}, {10, kNoLabel}});
   page_adv = 0;
   fk_dsply();
   set_addr(0);

@@ -12,11 +12,7 @@ namespace {
 
 // The key context of the main and the work menu.
 void menu_keys() {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[10] = 4;
-  ekey[0] = key::ENTER;
-  ekey[1] = key::ESC;
+  set_keys({{1, 1}, {10, 4}}, {key::ENTER, key::ESC});
   eop_key = 0;
   page_adv = 0;
 }

@@ -41,10 +41,7 @@ void bind_page(int page, const Binding* b, int n) {
 }
 
 void setting_keys() {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[10] = 4;
-  ekey[0] = key::ESC;
+  set_keys({{1, 1}, {10, 4}}, {key::ESC});
 }
 
 // Runs a setting screen until Esc or F10; other keys that end it show the help screen.
@@ -175,10 +172,7 @@ void sys_options() {
   use_system_screen(optscr);
   bind_settings();
   for (;;) {
-    clear_key();
-    ftbl[1] = 1;
-    ftbl[10] = 4;
-    ekey[0] = key::ESC;
+    set_keys({{1, 1}, {10, 4}}, {key::ESC});
     fk_dsply();
     set_addr(0);
     scr_dsply(0, kMenuPage, 1);

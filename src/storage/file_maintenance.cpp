@@ -50,10 +50,7 @@ int first_marked(int after) {
 
 // Asks for the destination directory on the copy page; false when the user cancelled.
 bool ask_destination() {
-  clear_key();
-  ftbl[10] = 4;
-  ekey[0] = key::ESC;
-  ekey[1] = key::ENTER;
+  set_keys({{10, 4}}, {key::ESC, key::ENTER});
   page_adv = 0;
   fk_dsply();
   set_addr(0);
@@ -117,10 +114,7 @@ void return_path(char (&path)[kPathBytes], const char* dirpath, int entry, const
 void file_maint() {
   for (;;) {
     savescreen(kTop, kLeft, kBottom, kRight, window);
-    clear_key();
-    ftbl[1] = 1;
-    ftbl[10] = 4;
-    ekey[0] = key::ESC;
+    set_keys({{1, 1}, {10, 4}}, {key::ESC});
     page_adv = 0;
     fk_dsply();
     set_addr(0);

@@ -67,11 +67,7 @@ void blank_field(int fld) {
 }
 
 void draw_page(int top, int count, char mode, char* marks) {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[2] = 2;
-  ftbl[3] = 3;
-  ftbl[10] = 4;
+  set_keys({{1, 1}, {2, 2}, {3, 3}, {10, 4}});
   page_adv = 0;
   fk_dsply();
   set_addr(0);

@@ -64,12 +64,7 @@ void bind_save_fields() {
 }
 
 void save_keys() {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[2] = 2;
-  ftbl[10] = 4;
-  ekey[0] = key::ESC;
-  ekey[1] = '+';
+  set_keys({{1, 1}, {2, 2}, {10, 4}}, {key::ESC, '+'});
   eop_key = '+';
   page_adv = 0;
 }
@@ -111,11 +106,7 @@ bool valid_return_name(const char* name) {
 }
 
 int what_next(const char*, const char*) {
-  clear_key();
-  ftbl[1] = 1;
-  ftbl[10] = 4;
-  ekey[0] = key::ESC;
-  ekey[1] = key::ENTER;
+  set_keys({{1, 1}, {10, 4}}, {key::ESC, key::ENTER});
   page_adv = 0;
   fk_dsply();
   set_addr(0);
