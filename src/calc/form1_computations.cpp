@@ -48,11 +48,6 @@ bool holds(int type) { return form[type].inuse > 0; }
 
 int marked_count(char a, char b) { return (marked(a) ? 1 : 0) + (marked(b) ? 1 : 0); }
 
-void set_text(char* dst, size_t size, const char* text) {
-  std::strncpy(dst, text, size - 1);
-  dst[size - 1] = '\0';
-}
-
 void settle_return() {
   xMA1& m = fMA1;
   settle({m.line50, m.line55, m.line56, m.line57, m.line58, m.line59a, m.line59b, m.line59c, m.line59d, m.line59});
@@ -65,9 +60,9 @@ void calc_MA1() {
   if (m.filstat == '4' || m.filstat == '5' || m.filstat == ' ') m.filstat = '1';
 
   m.line11a = m.int1 + m.int2 + m.int3 + m.int4 + m.excessint;
-  if (pMA1[kFieldExcessint] != 0) set_text(m.line11stmt, sizeof m.line11stmt, see_statement);
+  if (pMA1[kFieldExcessint] != 0) copy_field(m.line11stmt, sizeof m.line11stmt, see_statement);
   if (m.line11a != 0) m.line11b = m.filstat == '2' ? kInterestExclusionJoint : kInterestExclusion;
-  if (pMA1[kFieldLine10] != 0) set_text(m.line10desc, sizeof m.line10desc, see_statement);
+  if (pMA1[kFieldLine10] != 0) copy_field(m.line10desc, sizeof m.line10desc, see_statement);
   m.line11 = std::max(0, m.line11a - m.line11b);
   m.line12 = m.line2 + m.line3 + m.line4 + m.line5 + m.line6 + m.line7 + m.line8 + m.line9 +
              m.line10 + m.line11;

@@ -26,6 +26,19 @@ bool resolve_for_write(const char* path, int& drive, std::string& host) {
   return true;
 }
 
+// Both paths of a rename or link, writable and on one drive (else EXDEV); the drive in `drive`.
+bool resolve_pair(const char* from, const char* to, int& drive, std::string& host_from,
+                  std::string& host_to) {
+  int drive_to = 0;
+  if (!resolve_for_write(from, drive, host_from)) return false;
+  if (!resolve_for_write(to, drive_to, host_to)) return false;
+  if (drive != drive_to) {
+    errno = EXDEV;
+    return false;
+  }
+  return true;
+}
+
 void report(int err, int drive) {
   if (err == EIO) detail::critical_error(kDevWriteFault, drive);
   errno = err;
@@ -109,14 +122,9 @@ int dos_sync_dir(const char* path) {
 }
 
 int dos_replace(const char* from, const char* to) {
-  int drive_from = 0, drive_to = 0;
+  int drive_from = 0;
   std::string host_from, host_to;
-  if (!resolve_for_write(from, drive_from, host_from)) return -1;
-  if (!resolve_for_write(to, drive_to, host_to)) return -1;
-  if (drive_from != drive_to) {
-    errno = EXDEV;
-    return -1;
-  }
+  if (!resolve_pair(from, to, drive_from, host_from, host_to)) return -1;
   struct stat sb;
   if (::lstat(host_to.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
     errno = EISDIR;
@@ -130,14 +138,9 @@ int dos_replace(const char* from, const char* to) {
 }
 
 int dos_link(const char* from, const char* to) {
-  int drive_from = 0, drive_to = 0;
+  int drive_from = 0;
   std::string host_from, host_to;
-  if (!resolve_for_write(from, drive_from, host_from)) return -1;
-  if (!resolve_for_write(to, drive_to, host_to)) return -1;
-  if (drive_from != drive_to) {
-    errno = EXDEV;
-    return -1;
-  }
+  if (!resolve_pair(from, to, drive_from, host_from, host_to)) return -1;
   if (::link(host_from.c_str(), host_to.c_str()) == 0) return 0;
   if (errno == EEXIST || errno == ENOENT) return -1;
   return copy_new(host_from, host_to, drive_from);

@@ -24,11 +24,6 @@ constexpr int kListFull = 26;
 char list_dir[kPathBytes];
 char list_ext[8];
 
-void copy_cut(char* dst, size_t size, const char* src) {
-  std::strncpy(dst, src ? src : "", size - 1);
-  dst[size - 1] = '\0';
-}
-
 bool list_still_valid(const char* dirpath, const char* ext) {
   if (sort_dir == 1 || dir_ctr <= 0) return false;
   if (std::strcmp(list_dir, dirpath) != 0 || std::strcmp(list_ext, ext) != 0) return false;
@@ -96,8 +91,8 @@ int get_dir(const char* dirpath, const char* ext) {
     e.udate = f.wr_date;
     e.utime = f.wr_time;
   }
-  copy_cut(list_dir, sizeof list_dir, dirpath);
-  copy_cut(list_ext, sizeof list_ext, ext);
+  copy_field(list_dir, sizeof list_dir, dirpath);
+  copy_field(list_ext, sizeof list_ext, ext);
 
   if (sort_yn != '1') {
     flash_msg("Sorting directory...");

@@ -1,5 +1,5 @@
-#include <cctype>
 // Operations on fixed-width, blank-padded field texts; the width is the text's length.
+#include <cctype>
 #include <cstring>
 
 #include "util/util.h"
@@ -13,6 +13,12 @@ int length(const char* text) { return static_cast<int>(std::strlen(text)); }
 void put_blanks(char* at, int n) { std::memset(at, ' ', static_cast<size_t>(n)); }
 
 }  // namespace
+
+void copy_field(char* dst, size_t size, const char* src) {
+  if (size == 0) return;
+  std::strncpy(dst, src ? src : "", size - 1);
+  dst[size - 1] = '\0';
+}
 
 void right_jfy(char* text) {
   int width = length(text);

@@ -54,6 +54,9 @@ void shrink(char* text);
 void compress(char* text);
 // Upper-cases a text in place; compares two texts without regard to case.
 void upper_str(char* text);
+// Copies src (null: empty) into the size-byte field dst, cut to size - 1 characters, the rest of
+// the field filled with NULs.
+void copy_field(char* dst, size_t size, const char* src);
 bool same_text(const char* a, const char* b);
 
 // Files and directories:

@@ -36,17 +36,7 @@ int form_of_source(const std::string& content) {
 int laser_command(const std::vector<std::string>& args) {
   std::string out_dir;
   std::vector<std::string> sources;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) {
-      out_dir = args[++i];
-    } else if (!args[i].empty() && args[i][0] != '-') {
-      sources.push_back(args[i]);
-    } else {
-      out_dir.clear();
-      break;
-    }
-  }
-  if (out_dir.empty()) {
+  if (!out_and_sources(args, out_dir, sources)) {
     std::fprintf(stderr, "usage: p91asm laser --out DIR SRC.p91s...\n");
     return kExitUsage;
   }

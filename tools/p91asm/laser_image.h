@@ -56,5 +56,9 @@ std::vector<LaserImage> laser_images(const FormatPages& pages, const std::string
 
 // `p91asm laser --out DIR SRC.p91s...`: the images of each source into DIR; the exit status.
 int laser_command(const std::vector<std::string>& args);
+// Reads "--out DIR SRC..." as the build and laser commands take it; false when anything else is
+// given or DIR is missing.
+bool out_and_sources(const std::vector<std::string>& args, std::string& out_dir,
+                     std::vector<std::string>& sources);
 
 }  // namespace de91::p91asm

@@ -55,19 +55,30 @@ void print(const Diagnostics& diag) {
   for (const std::string& m : diag.messages) std::fprintf(stderr, "%s\n", m.c_str());
 }
 
-int build(const std::vector<std::string>& args) {
-  std::string out_dir;
-  std::vector<std::string> sources;
+}  // namespace
+
+bool out_and_sources(const std::vector<std::string>& args, std::string& out_dir,
+                     std::vector<std::string>& sources) {
+  out_dir.clear();
+  sources.clear();
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--out" && i + 1 < args.size()) {
       out_dir = args[++i];
     } else if (!args[i].empty() && args[i][0] != '-') {
       sources.push_back(args[i]);
     } else {
-      return usage();
+      return false;
     }
   }
-  if (out_dir.empty()) return usage();
+  return !out_dir.empty();
+}
+
+namespace {
+
+int build(const std::vector<std::string>& args) {
+  std::string out_dir;
+  std::vector<std::string> sources;
+  if (!out_and_sources(args, out_dir, sources)) return usage();
   Diagnostics diag;
   std::vector<std::pair<std::string, std::string>> outputs;
   for (const std::string& src : sources) {
