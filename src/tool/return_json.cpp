@@ -546,11 +546,7 @@ class JsonText {
     *--q = static_cast<char>('0' + v % 10);
     *--q = static_cast<char>('0' + v / 10 % 10);
     *--q = '.';
-    v /= 100;
-    do {
-      *--q = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v > 0);
+    q = number_before(q, v / 100);
     if (hundredths < 0) *--q = '-';
     *--q = '"';
     // A copy of fixed size, which is cheaper than one of the text's length.
