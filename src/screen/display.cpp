@@ -5,6 +5,7 @@
 #include "screen/screen.h"
 #include "screen/screen_format.h"
 #include "screen/system_screen.h"
+#include "screen/type_letter.h"
 #include "shell/shell.h"
 #include "util/util.h"
 
@@ -176,10 +177,7 @@ void draw_item(const textitem& t, bool first_on_page, bool hot_key) {
 }  // namespace
 
 // Kinds above 9 do not occur in a loaded screen; they read as whole-dollar fields.
-char decode_type(int dcode) {
-  int kind = dcode & 0x0F;
-  return kind < 10 ? scrfmt::kTypeLetters[kind] : 'X';
-}
+char decode_type(int dcode) { return type_letter(static_cast<uint8_t>(dcode)); }
 
 void format_field(const table1a& d, char* buf, size_t size, bool blanks_as_blanks) {
   if (buf == nullptr || size == 0) return;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "forms/forms.h"
-#include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 
@@ -27,11 +26,6 @@ constexpr int kNoLabel = 12;
 // The prompt's question, kept here because the text item points at it while the page is shown.
 char question_text[81];
 
-// The status line's cell at column col in video memory.
-uint8_t* status_cell(int col) {
-  return &platform::vram[((kStatusRow - 1) * platform::kCols + (col - 1)) * 2];
-}
-
 int label_of(int key) {
   int n = ftbl[key];
   return (n >= 0 && n < kFkLabels) ? n : 0;
@@ -50,33 +44,15 @@ void message(int n) {
   errflag = 1;
 }
 
-// The screen loader flashes a message and clears it again around every screen it reads, so both
-// write the line's cells here directly, as scr_puts and scr_scrup would.
 void flash_msg(const char* text) {
   if (text == nullptr) return;
   scr_attr = static_cast<uint8_t>(c_message | kBlink);
-  constexpr int kFirst = 3;
-  const size_t n = std::strlen(text);
-  if (n == 0 || n > static_cast<size_t>(platform::kCols - kFirst + 1)) {
-    scr_puts(kStatusRow, kFirst, text);
-    return;
-  }
-  uint8_t* c = status_cell(kFirst);
-  for (size_t i = 0; i < n; ++i, c += 2) {
-    c[0] = static_cast<uint8_t>(text[i]);
-    c[1] = scr_attr;
-  }
-  set_cursor_pos(kStatusRow, kFirst + static_cast<int>(n) - 1);
+  scr_puts(kStatusRow, 3, text);
 }
 
 void clear_status_line() {
-  constexpr int kLast = 79;
   scr_attr = c_clear;
-  uint8_t* c = status_cell(1);
-  for (int col = 1; col <= kLast; ++col, c += 2) {
-    c[0] = ' ';
-    c[1] = scr_attr;
-  }
+  scr_scrup(0, kStatusRow, 1, kStatusRow, 79);
 }
 
 void fk_dsply() {

@@ -41,7 +41,18 @@ void scr_putcm(int row, int col, int ch, int count) {
 }
 
 void scr_puts(int row, int col, const char* text) {
-  for (; *text; ++text, ++col) scr_putc(row, col, static_cast<unsigned char>(*text));
+  if (*text == '\0') return;
+  for (; *text; ++text, ++col) {
+    if (!on_screen(row, col)) {
+      platform::console_offgrid_write(row, col);
+      continue;
+    }
+    uint8_t* c = cell(row, col);
+    c[0] = static_cast<uint8_t>(*text);
+    c[1] = scr_attr;
+  }
+  // Where writing the characters one by one leaves the cursor: on the last of them.
+  set_cursor_pos(row, col - 1);
 }
 
 int scr_getc(int row, int col) {
@@ -59,9 +70,10 @@ void scr_scrup(int lines, int top, int left, int bottom, int right) {
   for (int r = top; r <= bottom - lines; ++r)
     std::memmove(cell(r, left), cell(r + lines, left), static_cast<size_t>(width) * 2);
   for (int r = bottom - lines + 1; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      cell(r, c)[0] = ' ';
-      cell(r, c)[1] = scr_attr;
+    uint8_t* c = cell(r, left);
+    for (int k = 0; k < width; ++k, c += 2) {
+      c[0] = ' ';
+      c[1] = scr_attr;
     }
   }
 }
