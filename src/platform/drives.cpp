@@ -304,12 +304,17 @@ std::string first_host_name(const char* dir, std::string_view canon) {
   return best;
 }
 
+// Ends a host directory with its separator, once.
+void add_separator(std::string& host) {
+  if (host.empty() || host.back() != '/') host += '/';
+}
+
 // Appends to the host directory `host` the host name the DOS name stands for: the name as given,
 // else the upper-case one, else the first (in byte order) that has the same DOS name. False, with
 // `host` as it was, when there is none.
 bool append_host_name(std::string& host, const Part& p) {
   size_t dir_size = host.size();
-  if (host.empty() || host.back() != '/') host += '/';
+  add_separator(host);
   size_t name_at = host.size();
   append_host_text(host, p.given(), p.ascii);
   if (host_entry_exists(host.c_str())) return true;
@@ -321,7 +326,7 @@ bool append_host_name(std::string& host, const Part& p) {
   host.resize(dir_size);
   std::string best = first_host_name(host.c_str(), p.dos());
   if (best.empty()) return false;
-  if (host.empty() || host.back() != '/') host += '/';
+  add_separator(host);
   host += best;
   return true;
 }
@@ -405,7 +410,7 @@ bool resolve_dos_path(const char* dospath, bool report, int& drive, bool& readon
   for (const Part& p : parts) {
     if (found) found = append_host_name(host, p);
     if (!found) {
-      if (host.empty() || host.back() != '/') host += '/';
+      add_separator(host);
       append_host_text(host, p.dos(), p.ascii);
     }
   }
