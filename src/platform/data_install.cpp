@@ -46,8 +46,9 @@ size_t read_block(int fd, char* buf, size_t n) {
 // cannot be read holds none). The size is looked at first; then both are read block by block and
 // compared, as reading them whole into memory costs more than the comparison at every start-up.
 bool holds_copy(const std::string& installed, const std::string& shipped) {
-  struct stat sb;
+  struct stat sb, shipped_sb;
   if (::stat(installed.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
+  if (::stat(shipped.c_str(), &shipped_sb) != 0 || shipped_sb.st_size != sb.st_size) return false;
   uintmax_t size = static_cast<uintmax_t>(sb.st_size);
   int a = ::open(shipped.c_str(), O_RDONLY | O_CLOEXEC);
   int b = ::open(installed.c_str(), O_RDONLY | O_CLOEXEC);

@@ -147,15 +147,15 @@ char* label_base(int type) {
 
 // Where the form's labels go, or null when they do not fit its place.
 char* label_place_for(int type, int bytes) {
+  char* base = label_base(type);
   table4& t = form[type];
   if (type == 0) {
     t.labeloff = dlabel;
-    return bytes <= syslabel_size ? dlabel : nullptr;
+    return bytes <= syslabel_size ? base : nullptr;
   }
-  if (t.labeloff) return bytes <= label_place[type] ? t.labeloff : nullptr;
-  if (lblptr < dlabel + syslabel_size) lblptr = dlabel + syslabel_size;
-  if (bytes > dlabel + kLabelPoolBytes - lblptr) return nullptr;
-  return lblptr;
+  if (t.labeloff) return bytes <= label_place[type] ? base : nullptr;
+  lblptr = base;
+  return bytes <= dlabel + kLabelPoolBytes - base ? base : nullptr;
 }
 
 }  // namespace
