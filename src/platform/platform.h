@@ -257,6 +257,41 @@ int dos_sync_dir(const char* path);
 int dos_replace(const char* from, const char* to);
 int dos_link(const char* from, const char* to);
 
+// True when the two DOS paths name one existing file or directory of the host (the same device
+// and inode), however they are spelled.
+bool dos_same_file(const char* a, const char* b);
+
+// Locks on names in a directory, for sessions that share a drive: advisory record locks on the
+// directory's lock file DE91.LCK, which the host drops when the holding process ends.
+enum class LockKind {
+  return_file,   // NAME.MA1 and its backup; the name without extension
+  work_file,     // a session's temporary work file; the name without extension
+  options_file,  // the options file (no name)
+  data_install,  // the installation of the shipped data files (no name)
+};
+struct NameLock {
+  int fd = -1;  // the lock file, open while the lock is held
+  uint64_t dev = 0, ino = 0;
+  int64_t at = -1;
+  bool held() const { return fd >= 0; }
+};
+inline constexpr int lock_taken = 1;
+inline constexpr int lock_in_use = 0;
+// The directory offers no locks (write-protected, not ready, a file system without them): the
+// caller goes on as a single session would.
+inline constexpr int lock_unavailable = -1;
+// Takes the name's lock, waiting up to wait_ms while another process holds it for a moment (a
+// save); a name another process keeps in use is refused at once. With `keep`, the name is kept
+// in use until unlocked. Any lock already in `lock` is let go first. Locks of one process on
+// different NameLocks exclude each other as another process's would.
+int lock_name(const char* dosdir, LockKind kind, const char* name, int wait_ms, bool keep,
+              NameLock& lock);
+void unlock_name(NameLock& lock);
+// True when the name is kept in use through a lock other than those this process holds.
+bool name_kept(const char* dosdir, LockKind kind, const char* name);
+// True when `lock` holds that name in that directory, however the directory is spelled.
+bool lock_is_of(const NameLock& lock, const char* dosdir, LockKind kind, const char* name);
+
 // Free bytes and capacity of drive (0 = A), saturated at 2,147,483,647; -1 when the drive cannot
 // be read. DE91_FREE_X fixes both for drive X.
 int32_t dos_diskfree(int drive);
