@@ -54,11 +54,7 @@ void write_recovery() {
 
 void end_on_signal(int signo) {
   if (unsaved_return_in_memory()) write_recovery();
-  if (tempfl > 0) {
-    platform::dos_close(tempfl);
-    tempfl = -1;
-  }
-  platform::dos_unlink(tempname);
+  close_tempfl();
   platform::console_close();
   std::exit(128 + signo);
 }

@@ -79,6 +79,8 @@ void errhdlr(int deverror, int errcode, int drive);
 void main_menu(int choice);
 void work_on_return();
 int opentempfl(int choice);
+// Closes and removes this session's work file and lets go of its name.
+void close_tempfl();
 // Starts a new return whose main form is type 1 (Form 1) or 2 (Form 1-NR) and edits it.
 void new_return(int type);
 // Forgets which forms and copies the return uses.

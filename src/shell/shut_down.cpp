@@ -15,11 +15,7 @@ void end_pgm() {
   scr_attr = c_normtext;
   scr_scrup(0, 1, 1, 25, 80);
   save_parms();
-  if (tempfl > 0) {
-    platform::dos_close(tempfl);
-    tempfl = -1;
-  }
-  platform::dos_unlink(tempname);
+  close_tempfl();
 }
 
 void farewell() {

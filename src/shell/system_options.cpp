@@ -61,44 +61,7 @@ void run_setting_screen(int page) {
   }
 }
 
-// Copies the whole of one open file into another from its start; false on a read or write error.
-bool copy_file(int from, int to) {
-  if (platform::dos_seek(from, 0, SEEK_SET) < 0) return false;
-  char buf[4096];
-  for (;;) {
-    int n = platform::dos_read(from, buf, sizeof buf);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (platform::dos_write(to, buf, static_cast<unsigned>(n)) != n) return false;
-  }
-}
-
 }  // namespace
-
-void move_tempfile() {
-  char newname[sizeof tempname];
-  build_fname(newname, d_work, lit_temp, lit_tempext);
-  bool was_open = tempfl > 0 || (tempmethod == 1 && platform::dos_exists(tempname));
-  if (was_open) {
-    int old = tempfl > 0 ? tempfl : platform::dos_open(tempname, platform::open_readwrite);
-    platform::err_code = 255;
-    int fresh = platform::dos_create(newname);
-    if (old < 0 || fresh < 0 || !copy_file(old, fresh)) {
-      // The return's copies stay where they are rather than being lost half-way.
-      if (fresh >= 0) {
-        platform::dos_close(fresh);
-        platform::dos_unlink(newname);
-      }
-      if (old >= 0 && tempfl <= 0) platform::dos_close(old);
-      message(platform::err_code == 255 ? 1 : 7);
-      return;
-    }
-    platform::dos_close(old);
-    platform::dos_unlink(tempname);
-    tempfl = fresh;
-  }
-  std::snprintf(tempname, sizeof tempname, "%s", newname);
-}
 
 void drive_settings() {
   bind_settings();
