@@ -182,6 +182,7 @@ int print_return(char mode) {
     no_output();
     setup_string();
     zap_values();
+    release_return();
     std::memset(cfile, ' ', sizeof cfile - 1);
     cfile[sizeof cfile - 1] = '\0';
     for (size_t n = 0; n < sizeof cfile - 1 && dir[i].filename[n]; ++n)

@@ -99,12 +99,14 @@ void work_on_return() {
     if (k == '1' || k == 'N' || k == 'n') {
       if (!opentempfl('1')) continue;
       zap_values();
+      release_return();
       new_return(k == '1' ? 1 : 2);
       return;
     }
     if (k == '2') {
       if (!opentempfl('2')) continue;
       zap_values();
+      release_return();
       int r = change_return();
       if (r == 1) {
         note_recalled();

@@ -1,4 +1,5 @@
-// Recalling a saved return picked from the list of the returns directory.
+// Recalling a saved return picked from the list of the returns directory. A return another
+// station has in use may be opened read-only instead.
 #include <cstring>
 
 #include "forms/forms.h"
@@ -8,21 +9,44 @@
 
 namespace de91 {
 
-int change_return() {
-  int r = tax_dir(d_returns, lit_ma1, 'C', sel);
-  if (r != 1) return r;
-  int picked = -1;
-  for (int i = 0; i < dir_ctr && picked < 0; ++i)
-    if (sel[i] == '+') picked = i;
-  if (picked < 0) return key::ESC;
+namespace {
+
+constexpr int kMsgInUse = 44;
+constexpr const char* kReadOnlyQuestion = "Open it read-only (save it only under a new name)?";
+
+void blank_cfile() {
   std::memset(cfile, ' ', sizeof cfile - 1);
   cfile[sizeof cfile - 1] = '\0';
-  for (int i = 0; i < static_cast<int>(sizeof cfile) - 1 && dir[picked].filename[i]; ++i)
-    cfile[i] = dir[picked].filename[i];
-  flash_msg("Loading tax return...");
-  int ok = recall();
-  clear_status_line();
-  return ok == 1 ? 1 : key::ESC;
+}
+
+}  // namespace
+
+int change_return() {
+  for (;;) {
+    int r = tax_dir(d_returns, lit_ma1, 'C', sel);
+    if (r != 1) return r;
+    int picked = -1;
+    for (int i = 0; i < dir_ctr && picked < 0; ++i)
+      if (sel[i] == '+') picked = i;
+    if (picked < 0) return key::ESC;
+    blank_cfile();
+    for (int i = 0; i < static_cast<int>(sizeof cfile) - 1 && dir[picked].filename[i]; ++i)
+      cfile[i] = dir[picked].filename[i];
+    if (!hold_return(d_returns, cfile)) {
+      message(kMsgInUse);
+      if (!prompt(kReadOnlyQuestion)) {
+        blank_cfile();
+        continue;
+      }
+      hold_read_only(d_returns, cfile);
+    }
+    flash_msg("Loading tax return...");
+    int ok = recall();
+    clear_status_line();
+    if (ok == 1) return 1;
+    release_return();
+    return key::ESC;
+  }
 }
 
 }  // namespace de91

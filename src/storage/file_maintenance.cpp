@@ -1,5 +1,6 @@
 // File maintenance: its menu, and copying, deleting and restoring saved returns picked from the
 // list of the returns directory.
+#include <cstdio>
 #include <cstring>
 
 #include "forms/forms.h"
@@ -109,6 +110,18 @@ void return_path(char (&path)[kPathBytes], const char* dirpath, int entry, const
   build_fname(path, dirpath, dir[entry].filename, ext);
 }
 
+// True when the two directories are one on the host, however each is written (another spelling,
+// another drive letter on the same directory), or when the two files are one.
+bool same_place(const char* dir_a, const char* dir_b, const char* from, const char* to) {
+  if (same_text(from, to) || platform::dos_same_file(from, to)) return true;
+  char a[kDirChars + 1], b[kDirChars + 1];
+  std::snprintf(a, sizeof a, "%s", dir_a);
+  std::snprintf(b, sizeof b, "%s", dir_b);
+  shrink(a);
+  shrink(b);
+  return platform::dos_same_file(a, b);
+}
+
 }  // namespace
 
 void file_maint() {
@@ -163,7 +176,7 @@ void copy_files() {
     return_path(from, d_returns, i, lit_ma1);
     return_path(to, destination, i, lit_ma1);
     show_copy(from, to);
-    if (same_text(from, to)) {
+    if (same_place(d_returns, destination, from, to)) {
       prompt(kSameDirectory);
       i = first_marked(-1);
       ask = true;
@@ -181,9 +194,11 @@ void delete_return() {
   int i = first_marked(-1);
   if (i < 0 || !prompt(kDeleteQuestion)) return;
   for (; i >= 0; i = first_marked(i)) {
+    if (!claim_return(d_returns, dir[i].filename)) continue;
     char path[kPathBytes];
     return_path(path, d_returns, i, lit_ma1);
     platform::dos_unlink(path);
+    settle_claim(false);
   }
 }
 
@@ -192,11 +207,14 @@ void restore() {
   sort_dir = 1;
   if (r != 1) return;
   for (int i = first_marked(-1); i >= 0; i = first_marked(i)) {
+    if (!claim_return(d_returns, dir[i].filename)) continue;
     char saved_path[kPathBytes], backup[kPathBytes];
     return_path(saved_path, d_returns, i, lit_ma1);
     return_path(backup, d_returns, i, lit_bki);
-    platform::dos_unlink(saved_path);
-    platform::dos_rename(backup, saved_path);
+    // One step, so another station never finds the return missing, and a backup that has gone
+    // meanwhile leaves the return as it was.
+    platform::dos_replace(backup, saved_path);
+    settle_claim(false);
   }
 }
 

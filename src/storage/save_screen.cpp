@@ -121,18 +121,10 @@ int what_next(const char*, const char*) {
   }
 }
 
-int save_cont() {
-  if (!valid_return_name(cfile)) {
-    message(kMsgInvalidName);
-    return 0;
-  }
-  char path[80], scratch[80], backup[80];
-  build_fname(path, save_dir, cfile, lit_ma1);
-  build_fname(scratch, save_dir, cfile, lit_scratch);
-  build_fname(backup, save_dir, cfile, lit_bki);
-  const int shown = frminmem;
-  const int current = shown > 0 && shown < kFormTypes ? form[shown].copyinmem : 0;
+namespace {
 
+// Asks about an existing return, makes the backup chosen and puts the written file in place.
+int save_claimed(const char* path, const char* scratch, const char* backup) {
   platform::err_code = 255;
   bool backed_up = false;
   int h = platform::dos_open(path, platform::open_readwrite);
@@ -163,6 +155,27 @@ int save_cont() {
   if (result) platform::dos_sync_dir(path);
   if (!result && backed_up) platform::dos_unlink(backup);
   platform::dos_unlink(scratch);
+  return result;
+}
+
+}  // namespace
+
+int save_cont() {
+  if (!valid_return_name(cfile)) {
+    message(kMsgInvalidName);
+    return 0;
+  }
+  char path[80], scratch[80], backup[80];
+  build_fname(path, save_dir, cfile, lit_ma1);
+  build_fname(scratch, save_dir, cfile, lit_scratch);
+  build_fname(backup, save_dir, cfile, lit_bki);
+  const int shown = frminmem;
+  const int current = shown > 0 && shown < kFormTypes ? form[shown].copyinmem : 0;
+
+  // The backup and the replace happen under the name's lock, which the session keeps once saved.
+  if (!claim_return(save_dir, cfile)) return 0;
+  const int result = save_claimed(path, scratch, backup);
+  settle_claim(result == 1);
   if (shown > 0 && shown < kFormTypes) {
     load_forms(shown);
     load_data(shown, current);

@@ -62,6 +62,19 @@ int recall();
 // Reads the return file at `path` (a DOS path) into memory; recall() reads d_returns + cfile.
 int recall_file(const char* path);
 
+// The return in use. The name of the return in memory is locked for this session while it has
+// the return (hold_return: 1 when held, or where the directory offers no locks; 0 when another
+// station keeps it in use). A return opened read-only (hold_read_only) is never saved back under
+// its name. release_return lets go when the return leaves memory.
+int hold_return(const char* dir, const char* name);
+void hold_read_only(const char* dir, const char* name);
+void release_return();
+// Before the files of dir/name are written or removed: 1 when that may go on, 0 when another
+// station has the return (message 44 shown). settle_claim ends the claim: with `kept` (a save
+// that succeeded) the name becomes the one held for the return in memory.
+int claim_return(const char* dir, const char* name);
+void settle_claim(bool kept);
+
 // File maintenance.
 void file_maint();
 void copy_files();

@@ -207,7 +207,7 @@ TEST_F(Display, MessagesReplaceEachOtherRingAndWaitForTheNextKey) {
     message(2);
     wait_for_keyboardhit();
     read_key();
-    message(44);
+    message(kMessages);
     message(8);
     message(-1);
     wait_for_keyboardhit();
