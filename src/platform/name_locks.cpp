@@ -201,16 +201,4 @@ bool lock_is_of(const NameLock& lock, const char* dosdir, LockKind kind, const c
          ino == lock.ino;
 }
 
-bool dos_same_file(const char* a, const char* b) {
-  int drive = 0;
-  bool readonly = false;
-  std::string host_a, host_b;
-  if (!detail::resolve_dos_path(a, false, drive, readonly, host_a, nullptr) ||
-      !detail::resolve_dos_path(b, false, drive, readonly, host_b, nullptr))
-    return false;
-  struct stat sa, sb;
-  return ::stat(host_a.c_str(), &sa) == 0 && ::stat(host_b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 }  // namespace de91::platform

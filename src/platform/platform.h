@@ -257,8 +257,14 @@ int dos_sync_dir(const char* path);
 int dos_replace(const char* from, const char* to);
 int dos_link(const char* from, const char* to);
 
-// True when the two DOS paths name one existing file or directory of the host (the same device
-// and inode), however they are spelled.
+// Which file or directory of the host a DOS path names (its device and inode), however the path
+// is spelled; false when it names none.
+struct FileId {
+  uint64_t dev = 0, ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+bool dos_file_id(const char* path, FileId& id);
+// True when the two DOS paths name one existing file or directory of the host.
 bool dos_same_file(const char* a, const char* b);
 
 // Locks on names in a directory, for sessions that share a drive: advisory record locks on the

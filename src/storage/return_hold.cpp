@@ -66,6 +66,12 @@ void release_return() {
   read_only = false;
 }
 
+bool holds_return(const char* dir, const char* name) {
+  char stem[9];
+  stem_of(name, stem);
+  return platform::lock_is_of(hold, dir, platform::LockKind::return_file, stem);
+}
+
 int claim_return(const char* dir, const char* name) {
   platform::unlock_name(claim);
   claim_is_hold = false;
@@ -75,7 +81,7 @@ int claim_return(const char* dir, const char* name) {
     message(kMsgInUse);
     return 0;
   }
-  if (platform::lock_is_of(hold, dir, platform::LockKind::return_file, stem)) {
+  if (holds_return(dir, stem)) {
     claim_is_hold = true;
     return 1;
   }

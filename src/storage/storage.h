@@ -69,6 +69,8 @@ int recall_file(const char* path);
 int hold_return(const char* dir, const char* name);
 void hold_read_only(const char* dir, const char* name);
 void release_return();
+// True when this session holds dir/name for the return in memory.
+bool holds_return(const char* dir, const char* name);
 // Before the files of dir/name are written or removed: 1 when that may go on, 0 when another
 // station has the return (message 44 shown). settle_claim ends the claim: with `kept` (a save
 // that succeeded) the name becomes the one held for the return in memory.

@@ -1,0 +1,30 @@
+// Which host file a DOS path names, so that two spellings of one file or directory (another
+// letter for the same directory, "." and ".." in the path) are known to be the same.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/drive_layer.h"
+#include "platform/platform.h"
+
+namespace de91::platform {
+
+bool dos_file_id(const char* path, FileId& id) {
+  int drive = 0;
+  bool readonly = false;
+  std::string host;
+  struct stat sb;
+  if (!detail::resolve_dos_path(path, false, drive, readonly, host, nullptr) ||
+      ::stat(host.c_str(), &sb) != 0)
+    return false;
+  id.dev = static_cast<uint64_t>(sb.st_dev);
+  id.ino = static_cast<uint64_t>(sb.st_ino);
+  return true;
+}
+
+bool dos_same_file(const char* a, const char* b) {
+  FileId ia, ib;
+  return dos_file_id(a, ia) && dos_file_id(b, ib) && ia == ib;
+}
+
+}  // namespace de91::platform
