@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "print/print.h"
@@ -43,6 +44,8 @@ int16_t* const kCodes[5] = {printer_codea, printer_codeb, printer_codec, printer
                             printer_codee};
 
 constexpr size_t kLineBytes = 400;
+// How long a session waits at shutdown while another one writes the options file.
+constexpr int kOptionsWaitMs = 5000;
 constexpr int32_t kLargeDisk = 2000000;
 
 const TextRecord* text_record(char letter) {
@@ -148,6 +151,110 @@ void apply_record(const char* line) {
   }
 }
 
+
+// The contents of the records of an options file, by letter (A is 0).
+struct Records {
+  bool present[24] = {};
+  std::string text[24];
+};
+
+// The records as this session read or defaulted them, to tell at shutdown which settings it
+// changed since.
+Records read_back;
+
+// Builds record `letter` from the settings in `line` (the letter, then its content); false for a
+// letter that has no record.
+bool build_record(char letter, char* line) {
+  line[0] = letter;
+  line[1] = '\0';
+  char* out = line + 1;
+  if (const TextRecord* r = text_record(letter)) {
+    set_text(out, kLineBytes - 4, r->setting);
+  } else if (letter == 'D') {
+    for (int i = 0; i < 13; ++i) out[i] = *kPrintOptions[i];
+    out[13] = '\0';
+  } else if (letter == 'E') {
+    for (int i = 0; i < 10; ++i) {
+      out[2 * i] = kColourNumbers[i][0];
+      out[2 * i + 1] = kColourNumbers[i][1];
+    }
+    out[20] = '\0';
+  } else if (letter == 'F') {
+    out[0] = whole_dol;
+    out[1] = sort_yn;
+    out[2] = display_desc;
+    out[3] = auto_skip;
+    out[4] = '\0';
+  } else if (letter == 'J') {
+    out[0] = self_empl;
+    out[1] = '\0';
+  } else if (letter == 'S') {
+    out[0] = pr_type1;
+    out[1] = pr_connect1;
+    out[2] = '\0';
+  } else if (letter == 'V') {
+    out[0] = printer_code_override;
+    for (int i = 0; i < kCodeCells; ++i)
+      for (int c = 0; c < 5; ++c) cell_text(kCodes[c][i], out + 1 + 2 * (i * 5 + c));
+    out[111] = '\0';
+  } else {
+    return false;  // no record W
+  }
+  return true;
+}
+
+void note_settings_read() {
+  char line[kLineBytes];
+  for (char letter = 'A'; letter <= 'X'; ++letter) {
+    const size_t at = static_cast<size_t>(letter - 'A');
+    read_back.present[at] = build_record(letter, line);
+    read_back.text[at] = read_back.present[at] ? line + 1 : "";
+  }
+}
+
+// The options file as it is now; false when there is none.
+bool read_records(Records& r) {
+  FILE* f = platform::dos_fopen(lit_opt, "rb");
+  if (!f) return false;
+  char line[kLineBytes];
+  while (read_rec(line, sizeof line, f)) {
+    if (line[0] < 'A' || line[0] > 'X') continue;
+    const size_t at = static_cast<size_t>(line[0] - 'A');
+    r.present[at] = true;
+    r.text[at] = line + 1;
+  }
+  platform::dos_fclose(f);
+  return true;
+}
+
+// Records holding several settings, each setting a unit of the record: a leading unit of `lead`
+// characters, then `count` units of `width`. ORDER: the layouts of build_record.
+struct Units {
+  char letter;
+  int lead, count, width;
+};
+constexpr Units kSettingUnits[] = {{'D', 0, 13, 1}, {'E', 0, 10, 2}, {'F', 0, 4, 1},
+                                   {'J', 0, 1, 1},  {'S', 0, 2, 1},  {'V', 1, 55, 2}};
+
+// Record `letter` with this session's changes (`mine` against `was`, as it read them) over what
+// the file holds now (`theirs`): each setting this session left alone keeps the file's value.
+std::string merged(char letter, const std::string& mine, const std::string& was,
+                   const std::string& theirs) {
+  const Units* units = nullptr;
+  for (const Units& u : kSettingUnits)
+    if (u.letter == letter) units = &u;
+  if (!units) return mine == was ? theirs : mine;
+  std::string out = mine;
+  auto take = [&](size_t at, size_t n) {
+    if (at + n > out.size() || at + n > theirs.size()) return;
+    if (was.size() >= at + n && out.compare(at, n, was, at, n) == 0)
+      out.replace(at, n, theirs, at, n);
+  };
+  if (units->lead > 0) take(0, static_cast<size_t>(units->lead));
+  for (int i = 0; i < units->count; ++i)
+    take(static_cast<size_t>(units->lead + i * units->width), static_cast<size_t>(units->width));
+  return out;
+}
 }  // namespace
 
 void compute_colours() {
@@ -195,6 +302,7 @@ void load_parms() {
       (d_work[0] != d_returns[0] || disksize(drive_letter_of(d_work)) >= kLargeDisk) ? 2 : 1;
   platform::dos_fclose(parmfl);
   parmfl = nullptr;
+  note_settings_read();
 }
 
 void parm_defaults() {
@@ -226,6 +334,7 @@ void parm_defaults() {
   blank(prep_efid, 6);
   blank(prep_phone, 12);
   disk_defaults();
+  note_settings_read();
 }
 
 void disk_defaults() {
@@ -261,46 +370,27 @@ void write_parm(char* line) {
 }
 
 void save_parms() {
-  // Written under a scratch name and put in place whole, so a full disk never leaves a cut file.
+  // Other sessions may have written the file since this one read it: under the file's lock it is
+  // read again, and only the settings this session changed replace what it holds. It is written
+  // under a scratch name and put in place whole, so a full disk never leaves a cut file.
   constexpr const char* kScratch = "DE91.$$$";
+  platform::NameLock lock;
+  platform::lock_name(curpath, platform::LockKind::options_file, nullptr, kOptionsWaitMs, false,
+                      lock);
+  Records theirs;
+  const bool found = read_records(theirs);
   parmfl = platform::dos_fopen(kScratch, "wb");
-  if (!parmfl) return;
+  if (!parmfl) {
+    platform::unlock_name(lock);
+    return;
+  }
   char line[kLineBytes];
   for (char letter = 'A'; letter <= 'X'; ++letter) {
-    line[0] = letter;
-    line[1] = '\0';
-    char* out = line + 1;
-    if (const TextRecord* r = text_record(letter)) {
-      set_text(out, kLineBytes - 4, r->setting);
-    } else if (letter == 'D') {
-      for (int i = 0; i < 13; ++i) out[i] = *kPrintOptions[i];
-      out[13] = '\0';
-    } else if (letter == 'E') {
-      for (int i = 0; i < 10; ++i) {
-        out[2 * i] = kColourNumbers[i][0];
-        out[2 * i + 1] = kColourNumbers[i][1];
-      }
-      out[20] = '\0';
-    } else if (letter == 'F') {
-      out[0] = whole_dol;
-      out[1] = sort_yn;
-      out[2] = display_desc;
-      out[3] = auto_skip;
-      out[4] = '\0';
-    } else if (letter == 'J') {
-      out[0] = self_empl;
-      out[1] = '\0';
-    } else if (letter == 'S') {
-      out[0] = pr_type1;
-      out[1] = pr_connect1;
-      out[2] = '\0';
-    } else if (letter == 'V') {
-      out[0] = printer_code_override;
-      for (int i = 0; i < kCodeCells; ++i)
-        for (int c = 0; c < 5; ++c) cell_text(kCodes[c][i], out + 1 + 2 * (i * 5 + c));
-      out[111] = '\0';
-    } else {
-      continue;  // no record W
+    if (!build_record(letter, line)) continue;
+    const size_t at = static_cast<size_t>(letter - 'A');
+    if (found && read_back.present[at] && theirs.present[at]) {
+      std::string kept = merged(letter, line + 1, read_back.text[at], theirs.text[at]);
+      std::snprintf(line + 1, kLineBytes - 3, "%s", kept.c_str());
     }
     write_parm(line);
   }
@@ -312,6 +402,7 @@ void save_parms() {
   } else {
     platform::dos_unlink(kScratch);
   }
+  platform::unlock_name(lock);
 }
 
 }  // namespace de91

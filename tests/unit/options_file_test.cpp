@@ -117,6 +117,53 @@ TEST_F(OptionsFile, EveryRecordSurvivesARoundTrip) {
   EXPECT_EQ(tempmethod, 2) << "work and returns on different drives";
 }
 
+// The content of record `letter` in an options file's text, and the text with it replaced.
+std::string record_of(const std::string& file, char letter) {
+  size_t at = file.find(std::string("\n") + letter);
+  at = at == std::string::npos ? (file[0] == letter ? 0 : at) : at + 1;
+  if (at == std::string::npos) return "";
+  return file.substr(at + 1, file.find("\r\n", at) - at - 1);
+}
+std::string with_record(const std::string& file, char letter, const std::string& content) {
+  const std::string old = std::string(1, letter) + record_of(file, letter) + "\r\n";
+  std::string out = file;
+  out.replace(out.find(old), old.size(), std::string(1, letter) + content + "\r\n");
+  return out;
+}
+
+TEST_F(OptionsFile, ASessionWritesOnlyTheSettingsItChanged) {
+  save_parms();
+  load(c_.read("DE91.OPT"));
+  // This session changes these settings ...
+  whole_dol = 'Y';
+  std::strcpy(str_bkgd, "04");
+  std::strcpy(prep_name, "MINE");
+  printer_codeb[3] = 5;
+  // ... while another one, started at the same time, quits first with its own changes.
+  std::string other = c_.read("DE91.OPT");
+  std::string f = record_of(other, 'F'), e = record_of(other, 'E'), v = record_of(other, 'V');
+  f[1] = '4';
+  e.replace(18, 2, "12");
+  v.replace(1 + 2 * (3 * 5 + 2), 2, "66");
+  other = with_record(other, 'F', f);
+  other = with_record(other, 'E', e);
+  other = with_record(other, 'V', v);
+  other = with_record(other, 'L', "THEIRS");
+  other = with_record(other, 'M', "1 THEIR STREET");
+  c_.write("DE91.OPT", other);
+  save_parms();
+
+  const std::string file = c_.read("DE91.OPT");
+  EXPECT_EQ(record_of(file, 'F'), "Y4YY") << "whole dollars is mine, the list order theirs";
+  EXPECT_EQ(record_of(file, 'E').substr(0, 2), "04");
+  EXPECT_EQ(record_of(file, 'E').substr(18, 2), "12");
+  EXPECT_EQ(record_of(file, 'L'), "MINE") << "for the same setting the last to quit wins";
+  EXPECT_EQ(record_of(file, 'M'), "1 THEIR STREET");
+  EXPECT_EQ(record_of(file, 'V').substr(1 + 2 * (3 * 5 + 1), 2), " 5");
+  EXPECT_EQ(record_of(file, 'V').substr(1 + 2 * (3 * 5 + 2), 2), "66");
+  EXPECT_FALSE(c_.exists("DE91.$$$"));
+}
+
 TEST_F(OptionsFile, AColourRecordAloneSetsOnlyTheColours) {
   std::strcpy(prep_name, "KEPT");
   pr_type1 = '4';
