@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -18,6 +17,10 @@
 namespace de91::platform {
 
 namespace {
+
+// How long a session waits while another one installs the data files.
+constexpr int kInstallWaitMs = 10000;
+constexpr const char* kInstallScratch = "DE91DATA.$$$";
 
 std::string contents(const std::filesystem::path& p) {
   std::string out;
@@ -77,6 +80,24 @@ bool regular_file(const std::string& path, unsigned char type) {
   return ::stat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
 }
 
+// Writes the bytes under the scratch name, then puts them in place in one step, so a session
+// reading the file meanwhile sees the old one or the new one, whole.
+bool install_file(const std::string& bytes, const std::string& scratch, const std::string& target) {
+  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(scratch.c_str(), target.c_str()) == 0) return true;
+  ::unlink(scratch.c_str());
+  return false;
+}
+
 }  // namespace
 
 int install_data_files(const char* source_dir) {
@@ -86,8 +107,15 @@ int install_data_files(const char* source_dir) {
   std::string program_dir;
   if (!host_path(kProgramDir, program_dir)) return 0;
   fs::create_directories(program_dir, ec);
+  // Sessions starting together install once: the others find the files in place.
+  NameLock lock;
+  lock_name(kProgramDir, LockKind::data_install, nullptr, kInstallWaitMs, false, lock);
   DIR* dir = ::opendir(source_dir);
-  if (!dir) return 0;
+  if (!dir) {
+    unlock_name(lock);
+    return 0;
+  }
+  const std::string scratch = program_dir + "/" + kInstallScratch;
   int copied = 0;
   std::string source_dir_path = source_dir;
   if (source_dir_path.back() != '/') source_dir_path += '/';
@@ -100,12 +128,10 @@ int install_data_files(const char* source_dir) {
     dos.assign(dos_dir).append(e->d_name);
     if (!host_path(dos.c_str(), target)) continue;
     if (holds_copy(target, source)) continue;
-    std::string shipped = contents(source);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(shipped.data(), static_cast<std::streamsize>(shipped.size()));
-    if (out) ++copied;
+    if (install_file(contents(source), scratch, target)) ++copied;
   }
   ::closedir(dir);
+  unlock_name(lock);
   return copied;
 }
 
