@@ -73,6 +73,7 @@ class ReturnFilesTest : public ::testing::Test {
   RunResult run(const std::string& script) {
     RunOptions o;
     o.drive_c = c_.root();
+    o.env["DE91_DRIVE_D"] = c_.root();  // another letter for the same directory
     RunResult r = run_script(script, o);
     EXPECT_FALSE(r.dumps.empty()) << r.errors;
     return r;
@@ -252,7 +253,12 @@ TEST_F(ReturnFilesTest, CopyingToAnotherDirectoryMakesTheCopy) {
 TEST_F(ReturnFilesTest, CopyingToTheSameDirectoryAsksAgain) {
   add("ADAMS");
   const std::string before = c_.read("RETURNS/ADAMS.MA1");
-  for (const char* dest : {"C:\\RETURNS", "c:\\returns"}) {
+  c_.mkdir("LINKED");
+  ASSERT_EQ(link(c_.path("RETURNS/ADAMS.MA1").c_str(), c_.path("LINKED/ADAMS.MA1").c_str()), 0);
+  // Every spelling of the directory, and a directory where the return's own file has a second
+  // name: a copy there would truncate the source.
+  for (const char* dest : {"C:\\RETURNS", "c:\\returns", "C:\\RETURNS\\", "C:\\RETURNS\\.",
+                           "C:\\X\\..\\RETURNS", "D:\\RETURNS", "C:\\LINKED"}) {
     SCOPED_TRACE(dest);
     RunResult r = run(std::string(kCopy) + "<Enter>" + dest + "<Enter><dump>Y<dump><Esc><dump>");
     ASSERT_GE(r.dumps.size(), 4u);
