@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "support/temp_drive.h"
 
@@ -166,6 +167,16 @@ RunResult run_script(const std::string& script, const RunOptions& options) {
   result.dumps = parse_dumps(piped_dumps ? piped : read_file(dump));
   result.errors += read_file(err);
   return result;
+}
+
+std::vector<RunResult> run_scripts_together(const std::vector<std::string>& scripts,
+                                            const RunOptions& options) {
+  std::vector<RunResult> results(scripts.size());
+  std::vector<std::thread> runs;
+  for (size_t i = 0; i < scripts.size(); ++i)
+    runs.emplace_back([&, i] { results[i] = run_script(scripts[i], options); });
+  for (std::thread& t : runs) t.join();
+  return results;
 }
 
 }  // namespace de91::test

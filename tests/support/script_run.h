@@ -47,6 +47,11 @@ struct RunOptions {
 // 1992-04-10 09:30 unless options set it.
 RunResult run_script(const std::string& script, const RunOptions& options = {});
 
+// Runs the scripts at once, each in its own child process with the same options (sessions that
+// share a drive); the results in the scripts' order.
+std::vector<RunResult> run_scripts_together(const std::vector<std::string>& scripts,
+                                            const RunOptions& options);
+
 // Parses the text of a dump file.
 std::vector<Screen> parse_dumps(const std::string& text);
 
