@@ -1,5 +1,6 @@
 // Recalling a saved return picked from the list of the returns directory. A return another
 // station has in use may be opened read-only instead.
+#include <cstdint>
 #include <cstring>
 
 #include "forms/forms.h"
@@ -12,11 +13,21 @@ namespace de91 {
 namespace {
 
 constexpr int kMsgInUse = 44;
+constexpr int kPromptRow = 23;
 constexpr const char* kReadOnlyQuestion = "Open it read-only (save it only under a new name)?";
 
 void blank_cfile() {
   std::memset(cfile, ' ', sizeof cfile - 1);
   cfile[sizeof cfile - 1] = '\0';
+}
+
+// Asks on the prompt row, which the list is drawn again without.
+bool ask_read_only() {
+  uint8_t under[2 * 80];
+  savescreen(kPromptRow, 1, kPromptRow, 80, under);
+  const bool yes = prompt(kReadOnlyQuestion) != 0;
+  restorescreen(kPromptRow, 1, kPromptRow, 80, under);
+  return yes;
 }
 
 }  // namespace
@@ -34,7 +45,7 @@ int change_return() {
       cfile[i] = dir[picked].filename[i];
     if (!hold_return(d_returns, cfile)) {
       message(kMsgInUse);
-      if (!prompt(kReadOnlyQuestion)) {
+      if (!ask_read_only()) {
         blank_cfile();
         continue;
       }
