@@ -144,14 +144,8 @@ bool identity(const std::string& host, uint64_t& dev, uint64_t& ino) {
   return true;
 }
 
-}  // namespace
-
-int lock_name(const char* dosdir, LockKind kind, const char* name, int wait_ms, bool keep,
-              NameLock& lock) {
-  unlock_name(lock);
-  const int64_t at = range_of(kind, name);
-  std::string host;
-  if (at < 0 || !lock_file_path(dosdir, host)) return lock_unavailable;
+// Takes the name's lock in the lock file at host path `host`.
+int lock_in(const std::string& host, int64_t at, int wait_ms, bool keep, NameLock& lock) {
   int fd = open_lock_file(host, true);
   if (fd < 0) return lock_unavailable;
   auto give_up = [fd](int result) {
@@ -175,6 +169,26 @@ int lock_name(const char* dosdir, LockKind kind, const char* name, int wait_ms, 
   lock.ino = static_cast<uint64_t>(sb.st_ino);
   lock.at = at;
   return lock_taken;
+}
+
+}  // namespace
+
+int lock_name(const char* dosdir, LockKind kind, const char* name, int wait_ms, bool keep,
+              NameLock& lock) {
+  unlock_name(lock);
+  const int64_t at = range_of(kind, name);
+  std::string host;
+  if (at < 0 || !lock_file_path(dosdir, host)) return lock_unavailable;
+  return lock_in(host, at, wait_ms, keep, lock);
+}
+
+int lock_host_name(const std::string& host_dir, LockKind kind, const char* name, int wait_ms,
+                   bool keep, NameLock& lock) {
+  unlock_name(lock);
+  const int64_t at = range_of(kind, name);
+  if (at < 0 || host_dir.empty()) return lock_unavailable;
+  return lock_in(host_dir + (host_dir.back() == '/' ? "" : "/") + kLockFile, at, wait_ms, keep,
+                 lock);
 }
 
 void unlock_name(NameLock& lock) {

@@ -292,6 +292,9 @@ inline constexpr int lock_unavailable = -1;
 // different NameLocks exclude each other as another process's would.
 int lock_name(const char* dosdir, LockKind kind, const char* name, int wait_ms, bool keep,
               NameLock& lock);
+// The same for a directory given by its host path (the batch tool works on host files).
+int lock_host_name(const std::string& host_dir, LockKind kind, const char* name, int wait_ms,
+                   bool keep, NameLock& lock);
 void unlock_name(NameLock& lock);
 // True when the name is kept in use through a lock other than those this process holds.
 bool name_kept(const char* dosdir, LockKind kind, const char* name);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,8 @@ namespace {
 constexpr const char* kDataFiles[] = {lit_forms, formscr};
 constexpr const char* kReturnIn = "RETURN.MA1";
 constexpr const char* kReturnOut = "SAVED.MA1";
+// How long the tool waits while a station saves the return it is about to write.
+constexpr int kSaveWaitMs = 5000;
 
 bool read_host_file(const std::string& path, std::string& bytes, std::string& error) {
   FILE* in = std::fopen(path.c_str(), "rb");
@@ -197,6 +200,21 @@ bool ToolSession::write_return(const std::string& path, std::string& error) {
   }
   fs::path out(path);
   fs::path dir = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+  // A saved return that a station of the program has in use is left alone; a station saving it
+  // at this moment is waited for.
+  struct HeldName {
+    platform::NameLock lock;
+    ~HeldName() { platform::unlock_name(lock); }
+  } held;
+  std::string ext = out.extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (ext == lit_ma1 &&
+      platform::lock_host_name(dir.string(), platform::LockKind::return_file,
+                               out.stem().string().c_str(), kSaveWaitMs, false,
+                               held.lock) == platform::lock_in_use) {
+    error = "the return is in use at another station";
+    return false;
+  }
   std::string scratch = (dir / ("." + out.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(scratch.data());
   if (fd < 0) {

@@ -110,6 +110,36 @@ TEST(SharedDriveInTerminal, AReturnInUseIsOpenedReadOnlyElsewhereUntilItsStation
   EXPECT_EQ(first_name(c, "DE91/SMITH.BKI"), "Johnny");
 }
 
+TEST(SharedDriveInTerminal, TheBatchToolLeavesAReturnInUseAlone) {
+  TempDrive c;
+  RunOptions o;
+  o.drive_c = c.root();
+  run_script("11Johnny<F2>C:\\DE91<Ctrl-End><Tab>SMITH<Ctrl-End><Enter><Enter>", o);
+  ToolRun exported = run_tool(c, DE91_TOOL_BINARY, {"export", c.path("DE91/SMITH.MA1")});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  c.write("smith.json", exported.out);
+  const std::string before = c.read("DE91/SMITH.MA1");
+
+  auto a = station(c);
+  a->send_text("12");
+  ASSERT_TRUE(a->wait_for("SMITH")) << a->capture();
+  a->send_keys({"Enter"});
+  ASSERT_TRUE(a->wait_for("Johnny")) << a->capture();
+  ToolRun refused =
+      run_tool(c, DE91_TOOL_BINARY, {"import", c.path("smith.json"), c.path("DE91/SMITH.MA1")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("in use at another station"), std::string::npos) << refused.err;
+  EXPECT_EQ(c.read("DE91/SMITH.MA1"), before);
+
+  a->send_keys({"Escape"});
+  ASSERT_TRUE(a->wait_for(kMainMenu)) << a->capture();
+  a->send_text("11");
+  ASSERT_TRUE(a->wait_for("PG  1 of  8")) << "a new return lets go of SMITH\n" << a->capture();
+  ToolRun imported =
+      run_tool(c, DE91_TOOL_BINARY, {"import", c.path("smith.json"), c.path("DE91/SMITH.MA1")});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+}
+
 TEST(SharedDriveInTerminal, SessionsHungUpTogetherEachKeepTheirReturn) {
   constexpr int kTrials = 3;
   for (int trial = 0; trial < kTrials; ++trial) {
