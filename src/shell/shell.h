@@ -79,6 +79,9 @@ void errhdlr(int deverror, int errcode, int drive);
 void main_menu(int choice);
 void work_on_return();
 int opentempfl(int choice);
+// The work file's first name in the work directory; the name a session takes is settled when its
+// first return starts.
+void name_tempfl();
 // Closes and removes this session's work file and lets go of its name.
 void close_tempfl();
 // Starts a new return whose main form is type 1 (Form 1) or 2 (Form 1-NR) and edits it.

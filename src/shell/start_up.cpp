@@ -109,7 +109,7 @@ void begin_pgm1(const char* path) {
     parm_defaults();
     if (!load_forms(0)) abend(0);
   }
-  build_fname(tempname, d_work, lit_temp, lit_tempext);
+  name_tempfl();
   install_recovery();
 }
 

@@ -88,8 +88,7 @@ void move_tempfile() {
   bool was_open = tempfl > 0 || (tempmethod == 1 && platform::dos_exists(tempname));
   if (!was_open) {
     // Nothing to carry over: the next return takes a name in the new directory.
-    platform::unlock_name(work_lock);
-    build_fname(tempname, d_work, lit_temp, lit_tempext);
+    name_tempfl();
     return;
   }
   char newname[sizeof tempname];
@@ -118,6 +117,11 @@ void move_tempfile() {
   work_lock = fresh_lock;
   tempfl = fresh;
   std::snprintf(tempname, sizeof tempname, "%s", newname);
+}
+
+void name_tempfl() {
+  platform::unlock_name(work_lock);
+  build_fname(tempname, d_work, lit_temp, lit_tempext);
 }
 
 void close_tempfl() {

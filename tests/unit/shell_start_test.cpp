@@ -90,6 +90,39 @@ TEST_F(WorkFile, MethodOneCreatesNothing) {
   EXPECT_FALSE(c_.exists("TEMP!.S91"));
 }
 
+TEST_F(WorkFile, AnotherStationsWorkFileIsLeftAloneHereAndWhereItMoves) {
+  c_.mkdir("WORK");
+  c_.write("TEMP!.S91", "another station's copies");
+  c_.write("WORK/TEMP!.S91", "a third station's copies");
+  platform::NameLock other, third;
+  ASSERT_EQ(platform::lock_name("C:\\", platform::LockKind::work_file, "TEMP!", 0, false, other),
+            platform::lock_taken);
+  ASSERT_EQ(platform::lock_name("C:\\WORK", platform::LockKind::work_file, "TEMP!", 0, false,
+                                third),
+            platform::lock_taken);
+  name_tempfl();
+  ASSERT_EQ(open_with_free("50000", '1'), 1);
+  EXPECT_STREQ(tempname, "C:\\TEMP!2.S91");
+  platform::dos_write(tempfl, "mine", 4);
+  EXPECT_EQ(c_.read("TEMP!.S91"), "another station's copies");
+
+  std::strcpy(d_work, "C:\\WORK");
+  move_tempfile();
+  EXPECT_STREQ(tempname, "C:\\WORK\\TEMP!2.S91");
+  EXPECT_EQ(c_.read("WORK/TEMP!2.S91"), "mine");
+  EXPECT_FALSE(c_.exists("TEMP!2.S91"));
+  EXPECT_EQ(c_.read("WORK/TEMP!.S91"), "a third station's copies");
+
+  platform::unlock_name(third);
+  close_tempfl();
+  EXPECT_FALSE(c_.exists("WORK/TEMP!2.S91"));
+  name_tempfl();
+  ASSERT_EQ(open_with_free("50000", '1'), 1);
+  EXPECT_STREQ(tempname, "C:\\WORK\\TEMP!.S91") << "a leftover no station holds is taken again";
+  close_tempfl();
+  platform::unlock_name(other);
+}
+
 TEST_F(WorkFile, AnUnmappedDriveIsNotReady) {
   std::strcpy(d_work, "Q:\\");
   build_fname(tempname, d_work, lit_temp, lit_tempext);
