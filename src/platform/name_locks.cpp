@@ -191,6 +191,10 @@ int lock_host_name(const std::string& host_dir, LockKind kind, const char* name,
                  lock);
 }
 
+bool keep_name(NameLock& lock) {
+  return lock.held() && set_byte(lock.fd, lock.at + 1) == Set::taken;
+}
+
 void unlock_name(NameLock& lock) {
   if (lock.fd >= 0) ::close(lock.fd);
   lock = NameLock{};

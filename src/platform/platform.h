@@ -295,6 +295,8 @@ int lock_name(const char* dosdir, LockKind kind, const char* name, int wait_ms, 
 // The same for a directory given by its host path (the batch tool works on host files).
 int lock_host_name(const std::string& host_dir, LockKind kind, const char* name, int wait_ms,
                    bool keep, NameLock& lock);
+// Marks a name taken without `keep` as kept in use from now on; false when it is not held.
+bool keep_name(NameLock& lock);
 void unlock_name(NameLock& lock);
 // True when the name is kept in use through a lock other than those this process holds.
 bool name_kept(const char* dosdir, LockKind kind, const char* name);

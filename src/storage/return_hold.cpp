@@ -85,7 +85,8 @@ int claim_return(const char* dir, const char* name) {
     claim_is_hold = true;
     return 1;
   }
-  int r = platform::lock_name(dir, platform::LockKind::return_file, stem, kSaveWaitMs, true, claim);
+  // Kept in use only once saved: a station saving the same name meanwhile waits for this save.
+  int r = platform::lock_name(dir, platform::LockKind::return_file, stem, kSaveWaitMs, false, claim);
   if (r == platform::lock_in_use) {
     message(kMsgInUse);
     return 0;
@@ -96,6 +97,7 @@ int claim_return(const char* dir, const char* name) {
 void settle_claim(bool kept) {
   if (kept && !claim_is_hold) {
     release_return();
+    platform::keep_name(claim);
     hold = claim;
     claim = platform::NameLock{};
   }
