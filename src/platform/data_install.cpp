@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/drive_layer.h"
 #include "platform/platform.h"
 
 namespace de91::platform {
@@ -45,16 +46,17 @@ size_t read_block(int fd, char* buf, size_t n) {
   return got;
 }
 
-// True when the file at `installed` holds exactly the bytes of the file at `shipped` (one that
-// cannot be read holds none). The size is looked at first; then both are read block by block and
-// compared, as reading them whole into memory costs more than the comparison at every start-up.
-bool holds_copy(const std::string& installed, const std::string& shipped) {
+// True when the file `leaf` of the program directory `dir` holds exactly the bytes of the file
+// at `shipped` (one that cannot be read holds none, and a link is no copy). The size is looked at
+// first; then both are read block by block and compared, as reading them whole into memory costs
+// more than the comparison at every start-up.
+bool holds_copy(int dir, const char* leaf, const std::string& shipped) {
   struct stat sb, shipped_sb;
-  if (::stat(installed.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
+  if (::fstatat(dir, leaf, &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode)) return false;
   if (::stat(shipped.c_str(), &shipped_sb) != 0 || shipped_sb.st_size != sb.st_size) return false;
   uintmax_t size = static_cast<uintmax_t>(sb.st_size);
   int a = ::open(shipped.c_str(), O_RDONLY | O_CLOEXEC);
-  int b = ::open(installed.c_str(), O_RDONLY | O_CLOEXEC);
+  int b = ::openat(dir, leaf, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   bool same = true;
   uintmax_t total = 0;
   char x[16384], y[16384];
@@ -81,9 +83,12 @@ bool regular_file(const std::string& path, unsigned char type) {
 }
 
 // Writes the bytes under the scratch name, then puts them in place in one step, so a session
-// reading the file meanwhile sees the old one or the new one, whole.
-bool install_file(const std::string& bytes, const std::string& scratch, const std::string& target) {
-  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+// reading the file meanwhile sees the old one or the new one, whole. A link at the name is
+// replaced, never written through.
+bool install_file(const std::string& bytes, int dir, const char* leaf) {
+  ::unlinkat(dir, kInstallScratch, 0);
+  int fd = ::openat(dir, kInstallScratch, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    0666);
   if (fd < 0) return false;
   bool ok = true;
   for (size_t done = 0; ok && done < bytes.size();) {
@@ -93,8 +98,8 @@ bool install_file(const std::string& bytes, const std::string& scratch, const st
     else done += static_cast<size_t>(n);
   }
   ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(scratch.c_str(), target.c_str()) == 0) return true;
-  ::unlink(scratch.c_str());
+  if (ok && ::renameat(dir, kInstallScratch, dir, leaf) == 0) return true;
+  ::unlinkat(dir, kInstallScratch, 0);
   return false;
 }
 
@@ -104,34 +109,41 @@ int install_data_files(const char* source_dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!source_dir || !fs::is_directory(source_dir, ec)) return 0;
+  int drive = 0;
+  bool readonly = false;
   std::string program_dir;
-  if (!host_path(kProgramDir, program_dir)) return 0;
-  fs::create_directories(program_dir, ec);
+  if (!detail::resolve_dos_path(kProgramDir, false, drive, readonly, program_dir, nullptr))
+    return 0;
+  // A write-protected drive is never written: the data must be there already.
+  if (readonly) return 0;
+  if (!dos_is_directory(kProgramDir)) dos_mkdir(kProgramDir);
+  int dirfd = detail::open_beneath(drive, program_dir, O_RDONLY | O_DIRECTORY);
+  if (dirfd < 0) return 0;
   // Sessions starting together install once: the others find the files in place.
   NameLock lock;
   lock_name(kProgramDir, LockKind::data_install, nullptr, kInstallWaitMs, false, lock);
-  DIR* dir = ::opendir(source_dir);
-  if (!dir) {
-    unlock_name(lock);
-    return 0;
-  }
-  const std::string scratch = program_dir + "/" + kInstallScratch;
   int copied = 0;
-  std::string source_dir_path = source_dir;
-  if (source_dir_path.back() != '/') source_dir_path += '/';
-  const std::string dos_dir = std::string(kProgramDir) + "\\";
-  std::string source, dos, target;  // kept from file to file so that their room is allocated once
-  while (const dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    source.assign(source_dir_path).append(e->d_name);
-    if (!regular_file(source, e->d_type)) continue;
-    dos.assign(dos_dir).append(e->d_name);
-    if (!host_path(dos.c_str(), target)) continue;
-    if (holds_copy(target, source)) continue;
-    if (install_file(contents(source), scratch, target)) ++copied;
+  if (DIR* dir = ::opendir(source_dir)) {
+    std::string source_dir_path = source_dir;
+    if (source_dir_path.back() != '/') source_dir_path += '/';
+    const std::string dos_dir = std::string(kProgramDir) + "\\";
+    std::string source, dos, target;  // kept from file to file so that their room is allocated once
+    while (const dirent* e = ::readdir(dir)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      source.assign(source_dir_path).append(e->d_name);
+      if (!regular_file(source, e->d_type)) continue;
+      dos.assign(dos_dir).append(e->d_name);
+      int target_drive = 0;
+      if (!detail::resolve_dos_path(dos.c_str(), false, target_drive, readonly, target, nullptr))
+        continue;
+      const char* leaf = target.c_str() + target.find_last_of('/') + 1;
+      if (holds_copy(dirfd, leaf, source)) continue;
+      if (install_file(contents(source), dirfd, leaf)) ++copied;
+    }
+    ::closedir(dir);
   }
-  ::closedir(dir);
   unlock_name(lock);
+  ::close(dirfd);
   return copied;
 }
 

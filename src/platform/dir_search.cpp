@@ -1,6 +1,8 @@
 // Directory search as DOS does it: 8.3 names matched against a pattern with * and ?, with the DOS
 // attribute byte and packed date and time of every entry.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -91,15 +93,24 @@ void pack_time(std::time_t when, DosFind& f) {
   f.wr_time = static_cast<uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
 }
 
-// Fills f from the host entry; false when the entry is gone or is nothing DOS could hold.
-bool describe(const std::string& host, const std::string& host_name, DosFind& f) {
+// Fills f from the host entry; false when the entry is gone, is nothing DOS could hold, or is a
+// link that leads out of the drive.
+bool describe(int drive, const std::string& host, const std::string& host_name, DosFind& f) {
   std::string dos;
   if (!detail::dos_name_of(host_name, dos)) return false;
+  int fd = detail::open_beneath(drive, host, O_PATH | O_NOFOLLOW);
+  if (fd < 0) return false;
   struct stat sb;
-  if (::lstat(host.c_str(), &sb) != 0) return false;
+  bool ok = ::fstat(fd, &sb) == 0;
+  ::close(fd);
+  if (!ok) return false;
   uint8_t attr = 0;
   if (S_ISLNK(sb.st_mode)) {
-    if (::stat(host.c_str(), &sb) != 0) return false;
+    fd = detail::open_beneath(drive, host, O_PATH);
+    if (fd < 0) return false;
+    ok = ::fstat(fd, &sb) == 0;
+    ::close(fd);
+    if (!ok) return false;
     // A link to a directory is marked system so that a search for plain directories skips it.
     if (S_ISDIR(sb.st_mode)) attr = kAttrDirectory | kAttrSystem;
   } else if (S_ISDIR(sb.st_mode)) {
@@ -141,8 +152,13 @@ int dos_findfirst(const char* pattern, uint8_t attrib, DosFind& f) {
   bool readonly = false;
   std::vector<std::string> names;
   if (!detail::resolve_dos_path(dir.c_str(), true, drive, readonly, f.dir, &names)) return -1;
-  DIR* d = ::opendir(f.dir.c_str());
-  if (!d) return -1;
+  f.drive = drive;
+  int dirfd = detail::open_beneath(drive, f.dir, O_RDONLY | O_DIRECTORY);
+  DIR* d = dirfd < 0 ? nullptr : ::fdopendir(dirfd);
+  if (!d) {
+    if (dirfd >= 0) ::close(dirfd);
+    return -1;
+  }
   Fcb want = to_fcb(file);
   // DOS name, rank (0: the host name is the DOS name itself), host name
   std::vector<std::tuple<std::string, int, std::string>> found;
@@ -171,7 +187,7 @@ int dos_findnext(DosFind& f) {
   while (f.next < f.entries.size()) {
     const std::string& n = f.entries[f.next++];
     std::string host = n == "." ? f.dir : n == ".." ? parent_of(f.dir) : f.dir + "/" + n;
-    if (!describe(host, n, f)) continue;
+    if (!describe(f.drive, host, n, f)) continue;
     uint8_t special = f.attrib & (kAttrHidden | kAttrSystem | kAttrDirectory);
     if (special & ~f.want) continue;
     return 0;

@@ -81,23 +81,25 @@ bool resolve(const char* path, bool write_type, int& drive, bool& readonly, std:
   return true;
 }
 
-// Opens a host file as DOS opens a file: never a directory, never waiting on a FIFO.
+// Opens a host file as DOS opens a file: only a regular file beneath the drive's root, never
+// waiting on a FIFO or a device, and a file created or replaced never through a link at its name.
 int open_dos(const char* path, int flags, int& drive, bool& readonly) {
   bool write_type = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
   std::string& host = host_scratch;
   if (!resolve(path, write_type, drive, readonly, host)) return -1;
-  int fd;
-  do {
-    fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int open_flags = flags | O_NOCTTY | O_NONBLOCK | ((flags & O_CREAT) ? O_NOFOLLOW : 0);
+  int fd = detail::open_beneath(drive, host, open_flags, 0666);
+  if (fd < 0 && errno == ELOOP && (flags & O_TRUNC) && detail::drop_link(drive, host))
+    fd = detail::open_beneath(drive, host, open_flags, 0666);
   if (fd < 0) {
-    report_errno(errno, write_type, drive);
+    report_errno(detail::escape_errno(errno, write_type), write_type, drive);
     return -1;
   }
   struct stat sb;
-  if (::fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+  if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    const bool dir = S_ISDIR(sb.st_mode);
     ::close(fd);
-    errno = EISDIR;
+    errno = dir ? EISDIR : EINVAL;  // a directory, FIFO, socket or device is no DOS file
     return -1;
   }
   // Of the flags it was opened with, F_SETFL keeps the status flags (O_APPEND): no F_GETFL needed.
@@ -260,14 +262,25 @@ int dos_rename(const char* from, const char* to) {
     errno = EROFS;
     return -1;
   }
-  // DOS never replaces an existing file by renaming onto it.
-  struct stat sb;
-  if (::lstat(host_to.c_str(), &sb) == 0) {
-    errno = EEXIST;
-    return -1;
+  std::string leaf_from, leaf_to;
+  int dir_from = detail::open_parent(drive_from, host_from, leaf_from, O_PATH);
+  int dir_to = dir_from < 0 ? -1 : detail::open_parent(drive_to, host_to, leaf_to, O_PATH);
+  int r = -1, err = errno;
+  if (dir_to >= 0) {
+    // DOS never replaces an existing file by renaming onto it.
+    struct stat sb;
+    if (::fstatat(dir_to, leaf_to.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0) {
+      err = EEXIST;
+    } else {
+      r = ::renameat(dir_from, leaf_from.c_str(), dir_to, leaf_to.c_str());
+      err = errno;
+    }
   }
-  if (::rename(host_from.c_str(), host_to.c_str()) != 0) {
-    report_errno(errno, true, drive_from);
+  if (dir_from >= 0) ::close(dir_from);
+  if (dir_to >= 0) ::close(dir_to);
+  if (r != 0) {
+    if (err != EEXIST) report_errno(detail::escape_errno(err, true), true, drive_from);
+    errno = err == EXDEV ? EACCES : err;
     return -1;
   }
   return 0;
@@ -278,13 +291,24 @@ int dos_unlink(const char* path) {
   bool readonly = false;
   std::string host;
   if (!resolve(path, true, drive, readonly, host)) return -1;
-  struct stat sb;
-  if (::lstat(host.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
-    errno = EISDIR;
+  std::string leaf;
+  int dir = detail::open_parent(drive, host, leaf, O_PATH);
+  if (dir < 0) {
+    report_errno(detail::escape_errno(errno, true), true, drive);
     return -1;
   }
-  if (::unlink(host.c_str()) != 0) {
-    report_errno(errno, true, drive);
+  struct stat sb;
+  int r = -1, err = 0;
+  if (::fstatat(dir, leaf.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(sb.st_mode)) {
+    err = EISDIR;
+  } else {
+    r = ::unlinkat(dir, leaf.c_str(), 0);
+    err = errno;
+  }
+  ::close(dir);
+  if (r != 0) {
+    if (err != EISDIR) report_errno(err, true, drive);
+    errno = err;
     return -1;
   }
   return 0;
@@ -295,12 +319,15 @@ bool dos_exists(const char* path) {
   bool readonly = false;
   std::string& host = host_scratch;
   if (!resolve(path, false, drive, readonly, host)) return false;
-  struct stat sb;
-  if (::stat(host.c_str(), &sb) != 0) {
-    report_errno(errno, false, drive);
+  int fd = detail::open_beneath(drive, host, O_PATH);
+  if (fd < 0) {
+    report_errno(detail::escape_errno(errno, false), false, drive);
     return false;
   }
-  return !S_ISDIR(sb.st_mode);
+  struct stat sb;
+  bool file = ::fstat(fd, &sb) == 0 && !S_ISDIR(sb.st_mode);
+  ::close(fd);
+  return file;
 }
 
 bool dos_mkdir(const char* path) {
@@ -308,8 +335,17 @@ bool dos_mkdir(const char* path) {
   bool readonly = false;
   std::string host;
   if (!resolve(path, true, drive, readonly, host)) return false;
-  if (::mkdir(host.c_str(), 0777) != 0) {
-    report_errno(errno, true, drive);
+  std::string leaf;
+  int dir = detail::open_parent(drive, host, leaf, O_PATH);
+  if (dir < 0) {
+    report_errno(detail::escape_errno(errno, true), true, drive);
+    return false;
+  }
+  int r = ::mkdirat(dir, leaf.c_str(), 0777);
+  int err = errno;
+  ::close(dir);
+  if (r != 0) {
+    report_errno(err, true, drive);
     return false;
   }
   return true;

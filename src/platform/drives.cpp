@@ -1,6 +1,7 @@
 // DOS drives on host directories: the drive map, current drive and directories, and the
 // translation of DOS paths into host paths.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,9 +32,27 @@ struct Drive {
   bool mapped = false;
   bool readonly = false;
   bool create_root = false;  // the default C:, made when first used
+  bool canonical = false;    // `root` has had its links resolved
   std::string root;
+  int root_fd = -1;  // the root directory, opened when first needed
   std::vector<std::string> cwd;  // DOS names from the root, upper case
 };
+
+// Lets go of a drive's open root before its settings change.
+void forget(Drive& d) {
+  if (d.root_fd >= 0) ::close(d.root_fd);
+  d = Drive{};
+}
+
+// The mapped root is resolved once, when it first exists: a root that is itself a link names the
+// directory it leads to, and every host path of the drive starts with that directory.
+void settle_root(Drive& d) {
+  if (d.canonical) return;
+  char real[PATH_MAX];
+  if (::realpath(d.root.c_str(), real) == nullptr) return;
+  d.root = real;
+  d.canonical = true;
+}
 
 struct DriveMap {
   bool loaded = false;
@@ -121,7 +140,7 @@ std::string default_c_root(const DriveSettings& s) {
 }
 
 void load(DriveMap& m) {
-  for (Drive& d : m.drives) d = Drive{};
+  for (Drive& d : m.drives) forget(d);
   m.current = kDriveC;
   m.loaded = true;
   DriveSettings settings = drive_settings();
@@ -149,6 +168,7 @@ void load(DriveMap& m) {
     }
     d.mapped = true;
     d.root = normal_host_dir(std::string(value));
+    settle_root(d);
   }
 }
 
@@ -165,10 +185,14 @@ bool drive_ready(int drive) {
   Drive& d = drive_map().drives[drive];
   if (!d.mapped) return false;
   struct stat sb;
-  if (::stat(d.root.c_str(), &sb) == 0) return S_ISDIR(sb.st_mode);
+  if (::stat(d.root.c_str(), &sb) == 0) {
+    settle_root(d);
+    return S_ISDIR(sb.st_mode);
+  }
   if (!d.create_root) return false;
   std::error_code ec;
   fs::create_directories(d.root, ec);
+  settle_root(d);
   return ::stat(d.root.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
 }
 
@@ -282,9 +306,11 @@ void append_host_text(std::string& out, std::string_view cp, bool ascii) {
   for (char ch : cp) append_utf8(out, cp437_to_unicode(static_cast<uint8_t>(ch)));
 }
 
-bool host_entry_exists(const char* path) {
+// 0 when there is no entry, 1 for an entry, 2 for an entry that is a link.
+int host_entry(const char* path) {
   struct stat sb;
-  return ::lstat(path, &sb) == 0;
+  if (::lstat(path, &sb) != 0) return 0;
+  return S_ISLNK(sb.st_mode) ? 2 : 1;
 }
 
 // The first host name in directory `dir`, in byte order, that has the DOS name `canon`; empty
@@ -310,25 +336,36 @@ void add_separator(std::string& host) {
 }
 
 // Appends to the host directory `host` the host name the DOS name stands for: the name as given,
-// else the upper-case one, else the first (in byte order) that has the same DOS name. False, with
-// `host` as it was, when there is none.
-bool append_host_name(std::string& host, const Part& p) {
+// else the upper-case one, else the first (in byte order) that has the same DOS name. 0, with
+// `host` as it was, when there is none; 2 when the entry found is a link.
+int append_host_name(std::string& host, const Part& p) {
   size_t dir_size = host.size();
   add_separator(host);
   size_t name_at = host.size();
   append_host_text(host, p.given(), p.ascii);
-  if (host_entry_exists(host.c_str())) return true;
+  if (int e = host_entry(host.c_str())) return e;
   if (p.given() != p.dos()) {
     host.resize(name_at);
     append_host_text(host, p.dos(), p.ascii);
-    if (host_entry_exists(host.c_str())) return true;
+    if (int e = host_entry(host.c_str())) return e;
   }
   host.resize(dir_size);
   std::string best = first_host_name(host.c_str(), p.dos());
-  if (best.empty()) return false;
+  if (best.empty()) return 0;
   add_separator(host);
   host += best;
-  return true;
+  return host_entry(host.c_str());
+}
+
+bool beneath(const std::string& path, const std::string& root) {
+  if (path.compare(0, root.size(), root) != 0) return false;
+  return path.size() == root.size() || path[root.size()] == '/' || root == "/";
+}
+
+// True when the link at `host` leads to a place inside the drive's root.
+bool link_stays_inside(const std::string& host, const std::string& root) {
+  char real[PATH_MAX];
+  return ::realpath(host.c_str(), real) != nullptr && beneath(real, root);
 }
 
 // The components of the path being resolved; kept from call to call so that their room is
@@ -406,19 +443,32 @@ bool resolve_dos_path(const char* dospath, bool report, int& drive, bool& readon
   host.clear();
   host.reserve(d.root.size() + parts.size() * (Part::kMax + 1));
   host += d.root;
+  // A directory reached through a link out of the drive holds nothing the drive may look at: the
+  // names after it are taken as they are, and opening them is refused (open_beneath).
   bool found = true;
-  for (const Part& p : parts) {
-    if (found) found = append_host_name(host, p);
-    if (!found) {
-      add_separator(host);
-      append_host_text(host, p.dos(), p.ascii);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Part& p = parts[i];
+    if (found) {
+      int e = append_host_name(host, p);
+      found = e != 0 && (e != 2 || i + 1 == parts.size() || link_stays_inside(host, d.root));
+      if (e != 0) continue;
     }
+    add_separator(host);
+    append_host_text(host, p.dos(), p.ascii);
   }
   if (dos_names) {
     dos_names->clear();
     for (const Part& p : parts) dos_names->emplace_back(p.dos());
   }
   return true;
+}
+
+int drive_root_fd(int drive, std::string& root) {
+  if (!drive_ready(drive)) return -1;
+  Drive& d = drive_map().drives[drive];
+  if (d.root_fd < 0) d.root_fd = ::open(d.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  root = d.root;
+  return d.root_fd;
 }
 
 }  // namespace detail
@@ -428,9 +478,10 @@ void drives_reset() { load(map_state); }
 bool map_drive(int drive, const std::string& host_dir) {
   if (!valid_drive(drive) || host_dir.empty()) return false;
   Drive& d = drive_map().drives[drive];
-  d = Drive{};
+  forget(d);
   d.mapped = true;
   d.root = normal_host_dir(host_dir);
+  settle_root(d);
   return true;
 }
 
@@ -466,8 +517,9 @@ bool dos_chdir(const char* path) {
   std::string host;
   std::vector<std::string> names;
   if (!detail::resolve_dos_path(path, true, drive, readonly, host, &names)) return false;
-  struct stat sb;
-  if (::stat(host.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) return false;
+  int fd = detail::open_beneath(drive, host, O_PATH | O_DIRECTORY);
+  if (fd < 0) return false;
+  ::close(fd);
   drive_map().drives[drive].cwd = std::move(names);
   return true;
 }

@@ -52,17 +52,29 @@ int sync_fd(int fd) {
   return r;
 }
 
-std::string parent_of(const std::string& host) {
-  size_t slash = host.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : host.substr(0, slash);
-}
+// The directories that hold both names of a rename or link, opened beneath the drive's root.
+struct Pair {
+  int from = -1, to = -1;
+  std::string leaf_from, leaf_to;
+  ~Pair() {
+    if (from >= 0) ::close(from);
+    if (to >= 0) ::close(to);
+  }
+  bool open(int drive, const std::string& host_from, const std::string& host_to) {
+    from = detail::open_parent(drive, host_from, leaf_from, O_PATH);
+    if (from >= 0) to = detail::open_parent(drive, host_to, leaf_to, O_PATH);
+    if (to >= 0) return true;
+    report(detail::escape_errno(errno, true), drive);
+    return false;
+  }
+};
 
 // Copies the file's bytes to a new file that must not exist yet, flushed to disk.
-int copy_new(const std::string& from, const std::string& to, int drive) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+int copy_new(const Pair& p, int drive) {
+  int in = ::openat(p.from, p.leaf_from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) return -1;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int out = ::openat(p.to, p.leaf_to.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (out < 0) {
     int err = errno;
     ::close(in);
@@ -91,7 +103,7 @@ int copy_new(const std::string& from, const std::string& to, int drive) {
   ::close(in);
   if (::close(out) != 0) ok = false;
   if (!ok) {
-    ::unlink(to.c_str());
+    ::unlinkat(p.to, p.leaf_to.c_str(), 0);
     report(err, drive);
     return -1;
   }
@@ -112,9 +124,9 @@ int dos_fsync(FILE* stream) {
 int dos_sync_dir(const char* path) {
   int drive = 0;
   bool readonly = false;
-  std::string host;
+  std::string host, leaf;
   if (!detail::resolve_dos_path(path, true, drive, readonly, host, nullptr)) return -1;
-  int fd = ::open(parent_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = detail::open_parent(drive, host, leaf, O_RDONLY);
   if (fd < 0) return -1;
   int r = sync_fd(fd);
   ::close(fd);
@@ -125,12 +137,14 @@ int dos_replace(const char* from, const char* to) {
   int drive_from = 0;
   std::string host_from, host_to;
   if (!resolve_pair(from, to, drive_from, host_from, host_to)) return -1;
+  Pair p;
+  if (!p.open(drive_from, host_from, host_to)) return -1;
   struct stat sb;
-  if (::lstat(host_to.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
+  if (::fstatat(p.to, p.leaf_to.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(sb.st_mode)) {
     errno = EISDIR;
     return -1;
   }
-  if (::rename(host_from.c_str(), host_to.c_str()) != 0) {
+  if (::renameat(p.from, p.leaf_from.c_str(), p.to, p.leaf_to.c_str()) != 0) {
     report(errno, drive_from);
     return -1;
   }
@@ -141,9 +155,11 @@ int dos_link(const char* from, const char* to) {
   int drive_from = 0;
   std::string host_from, host_to;
   if (!resolve_pair(from, to, drive_from, host_from, host_to)) return -1;
-  if (::link(host_from.c_str(), host_to.c_str()) == 0) return 0;
+  Pair p;
+  if (!p.open(drive_from, host_from, host_to)) return -1;
+  if (::linkat(p.from, p.leaf_from.c_str(), p.to, p.leaf_to.c_str(), 0) == 0) return 0;
   if (errno == EEXIST || errno == ENOENT) return -1;
-  return copy_new(host_from, host_to, drive_from);
+  return copy_new(p, drive_from);
 }
 
 }  // namespace de91::platform

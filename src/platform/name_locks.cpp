@@ -85,24 +85,25 @@ int64_t range_of(LockKind kind, const char* name) {
   return -1;
 }
 
-// The host path of the directory's lock file; false on a drive that cannot hold one (not ready,
-// write-protected).
-bool lock_file_path(const char* dosdir, std::string& host) {
+// The host path of the directory's lock file and its drive; false on a drive that cannot hold
+// one (not ready, write-protected).
+bool lock_file_path(const char* dosdir, std::string& host, int& drive) {
   std::string path = dosdir ? dosdir : "";
   while (!path.empty() && path.back() == ' ') path.pop_back();
   if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
   path += kLockFile;
-  int drive = 0;
   bool readonly = false;
   if (!detail::resolve_dos_path(path.c_str(), false, drive, readonly, host, nullptr)) return false;
   return !readonly;
 }
 
-int open_lock_file(const std::string& host, bool create) {
+// The lock file, beneath its drive's root (drive -1: a host directory of its own).
+int open_lock_file(const std::string& host, int drive, bool create) {
   int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT : 0);
   int fd;
   do {
-    fd = ::open(host.c_str(), flags, 0666);
+    fd = drive < 0 ? ::open(host.c_str(), flags, 0666)
+                   : detail::open_beneath(drive, host, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat sb;
@@ -136,17 +137,22 @@ bool byte_held(int fd, int64_t at) {
   return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
-bool identity(const std::string& host, uint64_t& dev, uint64_t& ino) {
+bool identity(const std::string& host, int drive, uint64_t& dev, uint64_t& ino) {
+  int fd = detail::open_beneath(drive, host, O_PATH | O_NOFOLLOW);
+  if (fd < 0) return false;
   struct stat sb;
-  if (::lstat(host.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
+  bool ok = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
+  ::close(fd);
+  if (!ok) return false;
   dev = static_cast<uint64_t>(sb.st_dev);
   ino = static_cast<uint64_t>(sb.st_ino);
   return true;
 }
 
 // Takes the name's lock in the lock file at host path `host`.
-int lock_in(const std::string& host, int64_t at, int wait_ms, bool keep, NameLock& lock) {
-  int fd = open_lock_file(host, true);
+int lock_in(const std::string& host, int drive, int64_t at, int wait_ms, bool keep,
+            NameLock& lock) {
+  int fd = open_lock_file(host, drive, true);
   if (fd < 0) return lock_unavailable;
   auto give_up = [fd](int result) {
     ::close(fd);
@@ -178,8 +184,9 @@ int lock_name(const char* dosdir, LockKind kind, const char* name, int wait_ms, 
   unlock_name(lock);
   const int64_t at = range_of(kind, name);
   std::string host;
-  if (at < 0 || !lock_file_path(dosdir, host)) return lock_unavailable;
-  return lock_in(host, at, wait_ms, keep, lock);
+  int drive = 0;
+  if (at < 0 || !lock_file_path(dosdir, host, drive)) return lock_unavailable;
+  return lock_in(host, drive, at, wait_ms, keep, lock);
 }
 
 int lock_host_name(const std::string& host_dir, LockKind kind, const char* name, int wait_ms,
@@ -187,8 +194,8 @@ int lock_host_name(const std::string& host_dir, LockKind kind, const char* name,
   unlock_name(lock);
   const int64_t at = range_of(kind, name);
   if (at < 0 || host_dir.empty()) return lock_unavailable;
-  return lock_in(host_dir + (host_dir.back() == '/' ? "" : "/") + kLockFile, at, wait_ms, keep,
-                 lock);
+  return lock_in(host_dir + (host_dir.back() == '/' ? "" : "/") + kLockFile, -1, at, wait_ms,
+                 keep, lock);
 }
 
 bool keep_name(NameLock& lock) {
@@ -203,8 +210,9 @@ void unlock_name(NameLock& lock) {
 bool name_kept(const char* dosdir, LockKind kind, const char* name) {
   const int64_t at = range_of(kind, name);
   std::string host;
-  if (at < 0 || !lock_file_path(dosdir, host)) return false;
-  int fd = open_lock_file(host, false);
+  int drive = 0;
+  if (at < 0 || !lock_file_path(dosdir, host, drive)) return false;
+  int fd = open_lock_file(host, drive, false);
   if (fd < 0) return false;
   bool kept = byte_held(fd, at + 1);
   ::close(fd);
@@ -214,9 +222,10 @@ bool name_kept(const char* dosdir, LockKind kind, const char* name) {
 bool lock_is_of(const NameLock& lock, const char* dosdir, LockKind kind, const char* name) {
   if (!lock.held() || lock.at != range_of(kind, name)) return false;
   std::string host;
+  int drive = 0;
   uint64_t dev = 0, ino = 0;
-  return lock_file_path(dosdir, host) && identity(host, dev, ino) && dev == lock.dev &&
-         ino == lock.ino;
+  return lock_file_path(dosdir, host, drive) && identity(host, drive, dev, ino) &&
+         dev == lock.dev && ino == lock.ino;
 }
 
 }  // namespace de91::platform

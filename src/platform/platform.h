@@ -325,6 +325,7 @@ struct DosFind {
   std::vector<std::string> entries;
   size_t next;
   std::string dir;
+  int drive;
   uint8_t want;
 };
 // attrib: hidden, system and directory entries are listed only when asked for; normal files

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@ constexpr int kPorts = 4;
 struct Target {
   bool pipe = false;
   std::string where;  // host file, or the command of a pipe; empty when there is none
+  int drive = -1;     // the drive of the default file LPTn.PRN
 };
 
 struct PortStream {
@@ -51,15 +54,22 @@ Target target_of(int port) {
   int drive = 0;
   bool readonly = false;
   std::string host;
-  if (detail::resolve_dos_path(dos.c_str(), false, drive, readonly, host, nullptr) && !readonly)
+  if (detail::resolve_dos_path(dos.c_str(), false, drive, readonly, host, nullptr) && !readonly) {
     t.where = host;
+    t.drive = drive;
+  }
   return t;
 }
 
-// Opens a file or device target for appending, without waiting on a device or FIFO.
-int open_target(const std::string& where) {
-  return ::open(where.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                0666);
+// Opens a file or device target for appending, without waiting on a device or FIFO. The default
+// file is a file of its drive: opened beneath the drive's root, never through a link at its name.
+int open_target(const Target& t) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  if (t.drive < 0) return ::open(t.where.c_str(), kFlags, 0666);
+  int fd = detail::open_beneath(t.drive, t.where, kFlags | O_NOFOLLOW, 0666);
+  if (fd < 0 && errno == ELOOP && detail::drop_link(t.drive, t.where))
+    fd = detail::open_beneath(t.drive, t.where, kFlags | O_NOFOLLOW, 0666);
+  return fd;
 }
 
 }  // namespace
@@ -69,7 +79,7 @@ uint8_t printer_status(int port) {
   Target t = target_of(port);
   if (t.where.empty()) return kPrinterTimeout;
   if (t.pipe) return kPrinterReady;
-  int fd = open_target(t.where);
+  int fd = open_target(t);
   if (fd < 0) return kPrinterTimeout;
   ::close(fd);
   return kPrinterReady;
@@ -92,7 +102,7 @@ FILE* printer_open(int port) {
     ps.pipe = true;
     return s;
   }
-  int fd = open_target(t.where);
+  int fd = open_target(t);
   if (fd < 0) return nullptr;
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FILE* s = ::fdopen(fd, "a");

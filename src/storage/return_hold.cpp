@@ -33,9 +33,9 @@ bool read_only = false;
 char read_only_dir[kDirChars + 1];
 char read_only_name[9];
 
-bool is_read_only(const char* dir, const char* name) {
+bool is_read_only(const char* dirpath, const char* name) {
   if (!read_only || !same_text(name, read_only_name)) return false;
-  return same_text(dir, read_only_dir) || platform::dos_same_file(dir, read_only_dir);
+  return same_text(dirpath, read_only_dir) || platform::dos_same_file(dirpath, read_only_dir);
 }
 
 // The name without its padding blanks.
@@ -46,18 +46,18 @@ void stem_of(const char* name, char (&stem)[9]) {
 
 }  // namespace
 
-int hold_return(const char* dir, const char* name) {
+int hold_return(const char* dirpath, const char* name) {
   release_return();
   char stem[9];
   stem_of(name, stem);
-  int r = platform::lock_name(dir, platform::LockKind::return_file, stem, kSaveWaitMs, true, hold);
+  int r = platform::lock_name(dirpath, platform::LockKind::return_file, stem, kSaveWaitMs, true, hold);
   return r == platform::lock_in_use ? 0 : 1;
 }
 
-void hold_read_only(const char* dir, const char* name) {
+void hold_read_only(const char* dirpath, const char* name) {
   release_return();
   read_only = true;
-  std::snprintf(read_only_dir, sizeof read_only_dir, "%s", dir);
+  std::snprintf(read_only_dir, sizeof read_only_dir, "%s", dirpath);
   stem_of(name, read_only_name);
 }
 
@@ -66,27 +66,27 @@ void release_return() {
   read_only = false;
 }
 
-bool holds_return(const char* dir, const char* name) {
+bool holds_return(const char* dirpath, const char* name) {
   char stem[9];
   stem_of(name, stem);
-  return platform::lock_is_of(hold, dir, platform::LockKind::return_file, stem);
+  return platform::lock_is_of(hold, dirpath, platform::LockKind::return_file, stem);
 }
 
-int claim_return(const char* dir, const char* name) {
+int claim_return(const char* dirpath, const char* name) {
   platform::unlock_name(claim);
   claim_is_hold = false;
   char stem[9];
   stem_of(name, stem);
-  if (is_read_only(dir, stem)) {
+  if (is_read_only(dirpath, stem)) {
     message(kMsgInUse);
     return 0;
   }
-  if (holds_return(dir, stem)) {
+  if (holds_return(dirpath, stem)) {
     claim_is_hold = true;
     return 1;
   }
   // Kept in use only once saved: a station saving the same name meanwhile waits for this save.
-  int r = platform::lock_name(dir, platform::LockKind::return_file, stem, kSaveWaitMs, false, claim);
+  int r = platform::lock_name(dirpath, platform::LockKind::return_file, stem, kSaveWaitMs, false, claim);
   if (r == platform::lock_in_use) {
     message(kMsgInUse);
     return 0;

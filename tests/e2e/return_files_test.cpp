@@ -282,15 +282,19 @@ TEST_F(ReturnFilesTest, ACopyThatCannotBeCreatedStops) {
 }
 
 TEST_F(ReturnFilesTest, ACopyThatCannotBeWrittenIsRemovedAndTheNextGoesOn) {
+  // A disk that fills: ADAMS does not fit in what is left of it, the small JONES does.
   add("ADAMS");
-  add("JONES");
+  c_.write("RETURNS/JONES.MA1", "small");
   c_.mkdir("BACKUP");
-  ASSERT_EQ(symlink("/dev/full", c_.path("BACKUP/ADAMS.MA1").c_str()), 0);
-  RunResult r = run(std::string(kCopy) + " +<Enter>C:\\BACKUP<Enter><dump>");
+  RunOptions o;
+  o.drive_c = c_.root();
+  run_script("", o);  // the data files installed while the disk has room
+  o.rlimit_fsize = 64;
+  RunResult r = run_script(std::string(kCopy) + " +<Enter>C:\\BACKUP<Enter><dump>", o);
+  ASSERT_FALSE(r.dumps.empty()) << r.errors;
   EXPECT_TRUE(r.dump(1).contains("Can't write the copy; the copy is removed")) << r.dump(1).row(24);
-  struct stat sb;
-  EXPECT_NE(lstat(c_.path("BACKUP/ADAMS.MA1").c_str(), &sb), 0) << "the partial copy is gone";
-  EXPECT_EQ(c_.read("BACKUP/JONES.MA1"), c_.read("RETURNS/JONES.MA1"));
+  EXPECT_FALSE(c_.exists("BACKUP/ADAMS.MA1")) << "the partial copy is gone";
+  EXPECT_EQ(c_.read("BACKUP/JONES.MA1"), "small");
 }
 
 TEST_F(ReturnFilesTest, RestoringPutsTheBackupInPlace) {
