@@ -54,7 +54,8 @@ int read_forms_list(const char* path) {
   }
   char line[1200];
   int ok = 1;
-  for (int c = 0; c < kFormsListLines && read_rec(line, sizeof line, f); ++c) {
+  int got = 0;
+  for (int c = 0; c < kFormsListLines && (got = read_rec(line, sizeof line, f)) == 1; ++c) {
     size_t end = 0;
     size_t at = 0;
     size_t next = next_part(line, at, end);
@@ -81,7 +82,7 @@ int read_forms_list(const char* path) {
     t.maxcopy = static_cast<uint8_t>(copies > 255 ? 255 : copies);
   }
   platform::dos_fclose(f);
-  return ok;
+  return got == kLineTooLong ? 0 : ok;
 }
 
 int read_screen_offsets(const char* path) {

@@ -17,6 +17,8 @@ void menu_keys() {
   page_adv = 0;
 }
 
+constexpr int kMsgOptionsDamaged = 45;
+
 bool is_leave(int k) { return k == key::ESC || k == 'Q' || k == 'q' || k == key::F10; }
 
 }  // namespace
@@ -43,6 +45,10 @@ void main_menu(int choice) {
       scr_dsply(0, 1, 1);
       scr_dsply(0, 2, 1);
       recovery_notice();
+      if (options_damaged) {
+        message(kMsgOptionsDamaged);
+        options_damaged = false;
+      }
     }
     redraw = true;
     int k;

@@ -212,19 +212,20 @@ void note_settings_read() {
   }
 }
 
-// The options file as it is now; false when there is none.
+// The options file as it is now; false when there is none, or a damaged one.
 bool read_records(Records& r) {
   FILE* f = platform::dos_fopen(lit_opt, "rb");
   if (!f) return false;
   char line[kLineBytes];
-  while (read_rec(line, sizeof line, f)) {
+  int got;
+  while ((got = read_rec(line, sizeof line, f)) == 1) {
     if (line[0] < 'A' || line[0] > 'X') continue;
     const size_t at = static_cast<size_t>(line[0] - 'A');
     r.present[at] = true;
     r.text[at] = line + 1;
   }
   platform::dos_fclose(f);
-  return true;
+  return got != kLineTooLong;
 }
 
 // Records holding several settings, each setting a unit of the record: a leading unit of `lead`
@@ -294,15 +295,17 @@ void colour_defaults(char monitor_kind) {
   for (int i = 0; i < 13; ++i) *attrs[i] = d.attrs[i];
 }
 
-void load_parms() {
-  if (!parmfl) return;
+bool load_parms() {
+  if (!parmfl) return false;
   char line[kLineBytes];
-  while (read_rec(line, sizeof line, parmfl)) apply_record(line);
+  int got;
+  while ((got = read_rec(line, sizeof line, parmfl)) == 1) apply_record(line);
   tempmethod =
       (d_work[0] != d_returns[0] || disksize(drive_letter_of(d_work)) >= kLargeDisk) ? 2 : 1;
   platform::dos_fclose(parmfl);
   parmfl = nullptr;
   note_settings_read();
+  return got != kLineTooLong;
 }
 
 void parm_defaults() {

@@ -45,5 +45,6 @@ char prep_phone[13] = "            ";
 char prep_st[3] = "  ";
 
 FILE* parmfl = nullptr;
+bool options_damaged = false;
 
 }  // namespace de91

@@ -51,7 +51,11 @@ extern int sort_dir;
 inline constexpr const char* lit_opt = "DE91.OPT";
 inline constexpr const char* lit_fedopt = "korvu.opt";
 extern FILE* parmfl;  // the options file being read or written
-void load_parms();
+// Reads the open options file; false when it was damaged (a line longer than any record).
+bool load_parms();
+// Set at start-up when the options file was damaged, or was no file at all (a directory, a FIFO,
+// a device): the defaults are used, and the main menu says so.
+extern bool options_damaged;
 void parm_defaults();
 void disk_defaults();
 void save_parms();

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,8 +86,10 @@ void begin_pgm1(const char* path) {
     get_curdir(curdrive + 1, curpath, sizeof curpath);
   }
   parmfl = platform::dos_fopen(lit_opt, "rb");
-  if (parmfl) load_parms();
-  else parm_defaults();
+  const bool opened = parmfl != nullptr;
+  options_damaged = !opened && (errno == EINVAL || errno == EISDIR);
+  if (opened && !load_parms()) options_damaged = true;
+  if (!opened || options_damaged) parm_defaults();
   get_cursor_size();
   set_cursor(1);
   if (!init_forms()) abend(0);

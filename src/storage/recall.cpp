@@ -3,6 +3,7 @@
 // with the instance table and the copy chains consistent.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -242,7 +243,8 @@ int recall_file(const char* path) {
   platform::err_code = 255;
   FILE* f = platform::dos_fopen(path, "rb");
   if (!f) {
-    message(kMsgDriveError);
+    // A directory, FIFO or device under the return's name is a damaged return, not a drive fault.
+    message(errno == EINVAL || errno == EISDIR ? kMsgLoadError : kMsgDriveError);
     return 0;
   }
   for (int t = 1; t < kFormTypes; ++t) {

@@ -115,28 +115,20 @@ int whereis(char* dst, size_t dst_size, const char* name, const char* dir) {
 }
 
 int read_rec(char* buf, size_t size, FILE* stream) {
-  // The line is taken with one getline, which scans the stream's buffer, instead of byte by byte;
-  // its buffer is kept for the next line.
-  static char* line = nullptr;
-  static size_t capacity = 0;
-  const ssize_t got = getline(&line, &capacity, stream);
-  size_t left = got > 0 ? static_cast<size_t>(got) : 0;
-  const bool newline = left > 0 && line[left - 1] == '\n';
-  if (newline) --left;
+  // Read byte by byte from the stream's buffer, so that no line, however long, takes more room
+  // than the caller's buffer: a file of one endless line is a damaged file, not a full memory.
   size_t n = 0;
-  const char* p = line;
-  while (left > 0) {
-    const void* cr = std::memchr(p, '\r', left);
-    const size_t run = cr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : left;
-    const size_t take = n + 1 < size ? std::min(run, size - 1 - n) : 0;
-    if (take > 0) std::memcpy(buf + n, p, take);
-    n += take;
-    if (!cr) break;
-    p += run + 1;
-    left -= run + 1;
+  int c;
+  while ((c = getc_unlocked(stream)) != EOF && c != '\n') {
+    if (c == '\r') continue;
+    if (n + 1 >= size) {
+      if (size > 0) buf[n] = '\0';
+      return kLineTooLong;
+    }
+    buf[n++] = static_cast<char>(c);
   }
   if (size > 0) buf[n] = '\0';
-  return newline ? 1 : 0;
+  return c == '\n' ? 1 : 0;
 }
 
 }  // namespace de91

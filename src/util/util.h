@@ -81,7 +81,9 @@ int set_curpath(const char* path);
 // directories) for name; on success copies the directory where it is into dst and returns 0.
 int whereis(char* dst, size_t dst_size, const char* name, const char* dir);
 // Reads one line (without carriage returns) into buf; 1, or 0 at end of file or on an error
-// before the line feed. A longer line than buf holds is cut; the rest of it is skipped.
+// before the line feed, or kLineTooLong when the line is longer than buf holds: no line of a valid
+// file is, so the file is damaged and the reading stops there.
+inline constexpr int kLineTooLong = -1;
 int read_rec(char* buf, size_t size, FILE* stream);
 
 }  // namespace de91

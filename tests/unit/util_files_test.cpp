@@ -182,27 +182,32 @@ TEST(UtilFiles, ReadRecReadsLinesWithoutCarriageReturns) {
   struct Case {
     std::string input;
     size_t size;
-    std::vector<std::string> lines;  // every line read with 1; the next call gives 0
+    std::vector<std::string> lines;  // every line read with 1
+    int last;                        // what the next call gives
   };
   const Case cases[] = {
-      {"AB\r\nCD\r\n", 16, {"AB", "CD"}},
-      {"one\ntwo", 16, {"one"}},
-      {"\r\n\n", 16, {"", ""}},
-      {"ABCDEFGH\r\nXY\n", 4, {"ABC", "XY"}},
-      {"A\rB\n", 16, {"AB"}},
-      {"", 16, {}},
+      {"AB\r\nCD\r\n", 16, {"AB", "CD"}, 0},
+      {"one\ntwo", 16, {"one"}, 0},
+      {"\r\n\n", 16, {"", ""}, 0},
+      {"XY\nABCDEFGH\r\nXY\n", 4, {"XY"}, kLineTooLong},
+      {"ABC\r\n", 4, {"ABC"}, 0},
+      {"A\rB\n", 16, {"AB"}, 0},
+      {"", 16, {}, 0},
+      {std::string(1 << 20, 'z'), 400, {}, kLineTooLong},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << '"' << c.input << "\" size " << c.size);
+    SCOPED_TRACE(::testing::Message() << '"' << c.input.substr(0, 40) << "\" size " << c.size);
     TempDrive t;
     t.write("IN.TXT", c.input);
     FILE* f = std::fopen(t.path("IN.TXT").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::vector<std::string> got;
     std::vector<char> buf(c.size);
-    while (read_rec(buf.data(), buf.size(), f) == 1) got.emplace_back(buf.data());
+    int r;
+    while ((r = read_rec(buf.data(), buf.size(), f)) == 1) got.emplace_back(buf.data());
     std::fclose(f);
     EXPECT_EQ(got, c.lines);
+    EXPECT_EQ(r, c.last);
   }
 }
 
