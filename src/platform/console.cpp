@@ -31,6 +31,16 @@ bool read_whole_file(const char* path, std::string& out) {
 
 }  // namespace
 
+namespace detail {
+
+int signal_fd() { return backend ? backend->signal_fd() : -1; }
+
+void take_signals() {
+  if (backend) backend->take_signals();
+}
+
+}  // namespace detail
+
 bool console_open_script(std::string_view script, FILE* dump) {
   std::vector<ScriptItem> items;
   std::string error;

@@ -27,7 +27,19 @@ class ConsoleBackend {
   virtual void resume() {}
   virtual void offgrid_write(int, int) {}
   virtual int offgrid_writes() const { return 0; }
+  // The descriptor that becomes readable when a deferred signal arrived (-1 for none), and the
+  // handling of those that arrived, as the key wait does it.
+  virtual int signal_fd() const { return -1; }
+  virtual void take_signals() {}
 };
+
+// For code of the platform layer that waits elsewhere than in the key wait (a printer port): the
+// console's signal descriptor, and the handling of the signals that arrived; a termination
+// request ends the program there.
+int signal_fd();
+void take_signals();
+// True once the program is ending on a termination request: nothing may wait any more.
+bool terminating();
 
 // The in-memory backend runs a key script and writes screen dumps to `dump` (standard output when
 // null).

@@ -33,6 +33,8 @@ volatile sig_atomic_t g_active = 0;
 int g_fd = -1;
 struct termios g_saved;
 int g_sigpipe[2] = {-1, -1};
+// Set when a termination request is being carried out.
+volatile sig_atomic_t g_ending = 0;
 
 void write_all(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -266,7 +268,9 @@ class TerminalConsole final : public ConsoleBackend {
     }
   }
 
-  void take_signals() {
+  int signal_fd() const override { return g_sigpipe[0]; }
+
+  void take_signals() override {
     unsigned char sigs[32];
     ssize_t n;
     while ((n = ::read(g_sigpipe[0], sigs, sizeof sigs)) > 0) {
@@ -280,6 +284,7 @@ class TerminalConsole final : public ConsoleBackend {
         } else if (s == SIGCONT) {
           resume();
         } else {
+          g_ending = 1;
           g_terminate(s);
         }
       }
@@ -294,6 +299,7 @@ class TerminalConsole final : public ConsoleBackend {
       last_byte_ms_ = now_ms();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal went away: treat it as a hang-up.
+      g_ending = 1;
       g_terminate(SIGHUP);
     }
   }
@@ -364,6 +370,8 @@ std::unique_ptr<ConsoleBackend> make_terminal_console() {
   install_signals();
   return std::make_unique<TerminalConsole>(fd, std::getenv("TERM"));
 }
+
+bool terminating() { return g_ending != 0; }
 
 }  // namespace de91::platform::detail
 

@@ -350,9 +350,12 @@ void release_pages(uint8_t* block, size_t bytes);
 inline constexpr uint8_t kPrinterReady = 0x90;
 inline constexpr uint8_t kPrinterTimeout = 0x01;
 uint8_t printer_status(int port);
-// Opens the port's target for output; nullptr when it cannot be opened.
+// Opens the port's target for output; nullptr when it cannot be opened. A pipe's command must
+// take what is written and end well: one that takes nothing for seconds fails the write, and one
+// that fails, never starts or does not end soon after its input closes fails printer_close.
 FILE* printer_open(int port);
-void printer_close(int port, FILE* stream);
+// False when not everything written reached the printer.
+bool printer_close(int port, FILE* stream);
 
 // Programs:
 enum class ExecError { not_found, not_executable, no_memory, other };

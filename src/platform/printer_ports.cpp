@@ -1,6 +1,9 @@
 // The parallel printer ports LPT1 ... LPT4: a host file or device, a pipe to a command, or by
 // default the file LPTn.PRN in the program directory.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_backend.h"
 #include "platform/drive_layer.h"
 #include "platform/platform.h"
 
@@ -26,9 +30,16 @@ struct Target {
   int drive = -1;     // the drive of the default file LPTn.PRN
 };
 
+// A pipe to a spooler: the command runs in a process group of its own, reading what is printed.
+struct Spooler {
+  int fd = -1;  // the pipe's end the program writes
+  pid_t pid = -1;
+};
+
 struct PortStream {
   FILE* stream = nullptr;
   bool pipe = false;
+  Spooler spooler;
   void (*old_sigpipe)(int) = SIG_DFL;
 };
 
@@ -72,6 +83,107 @@ int open_target(const Target& t) {
   return fd;
 }
 
+// A spooler that takes no byte for this long is stuck; one that has its input and does not end in
+// this long has failed.
+constexpr long kStallMs = 5000;
+constexpr long kEndMs = 5000;
+constexpr int kSliceMs = 100;
+
+long now_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// Waits up to one slice for the descriptor (-1: only the time), handling the signals that arrive:
+// a termination request ends the program from here, so a stuck spooler never holds it.
+void wait_slice(int fd, short events) {
+  const int sig = detail::signal_fd();
+  struct pollfd pf[2] = {{fd, events, 0}, {sig, POLLIN, 0}};
+  struct pollfd* first = fd >= 0 ? pf : pf + 1;
+  nfds_t n = static_cast<nfds_t>((fd >= 0 ? 1 : 0) + (sig >= 0 ? 1 : 0));
+  if (::poll(first, n, kSliceMs) > 0 && sig >= 0 && (pf[1].revents & POLLIN))
+    detail::take_signals();
+}
+
+ssize_t spooler_write(void* cookie, const char* buf, size_t n) {
+  Spooler& s = *static_cast<Spooler*>(cookie);
+  size_t done = 0;
+  long progress = now_ms();
+  while (done < n) {
+    if (detail::terminating()) break;
+    ssize_t w = ::write(s.fd, buf + done, n - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+      progress = now_ms();
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno != EAGAIN) break;  // the spooler has gone
+    if (now_ms() - progress >= kStallMs) break;
+    wait_slice(s.fd, POLLOUT);
+  }
+  if (done == 0 && n > 0) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// The spooler's input ends; it must then end well, soon: 0, or -1 when it failed, never started,
+// or had to be stopped.
+int spooler_close(void* cookie) {
+  Spooler& s = *static_cast<Spooler*>(cookie);
+  ::close(s.fd);
+  s.fd = -1;
+  const long deadline = now_ms() + kEndMs;
+  int status = 0;
+  for (;;) {
+    pid_t r = ::waitpid(s.pid, &status, WNOHANG);
+    if (r == s.pid) break;
+    if (r < 0 && errno != EINTR) return -1;
+    if (detail::terminating() || now_ms() >= deadline) {
+      ::kill(-s.pid, SIGKILL);
+      ::waitpid(s.pid, &status, 0);
+      return -1;
+    }
+    wait_slice(-1, 0);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+// Starts the command of a pipe with the pipe as its input and its own output going nowhere.
+bool start_spooler(const std::string& command, Spooler& s) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    for (int sig : {SIGPIPE, SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGWINCH, SIGTSTP})
+      std::signal(sig, SIG_DFL);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(fds[0], 0);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::setpgid(pid, pid);
+  ::close(fds[0]);
+  ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  s.fd = fds[1];
+  s.pid = pid;
+  return true;
+}
+
 }  // namespace
 
 uint8_t printer_status(int port) {
@@ -91,11 +203,15 @@ FILE* printer_open(int port) {
   if (t.where.empty()) return nullptr;
   PortStream& ps = open_ports[port - 1];
   if (t.pipe) {
-    std::fflush(nullptr);
-    // The command's own output would land on the screen.
-    std::string cmd = "exec >/dev/null 2>&1; " + t.where;
-    FILE* s = ::popen(cmd.c_str(), "we");
-    if (!s) return nullptr;
+    if (!start_spooler(t.where, ps.spooler)) return nullptr;
+    cookie_io_functions_t io{};
+    io.write = spooler_write;
+    io.close = spooler_close;
+    FILE* s = ::fopencookie(&ps.spooler, "w", io);
+    if (!s) {
+      spooler_close(&ps.spooler);
+      return nullptr;
+    }
     // A command that ends early must not end the program with SIGPIPE; the writes fail instead.
     ps.old_sigpipe = std::signal(SIGPIPE, SIG_IGN);
     ps.stream = s;
@@ -116,19 +232,19 @@ FILE* printer_open(int port) {
 }
 
 // The stream itself tells how it was opened, whichever port the caller names.
-void printer_close(int, FILE* stream) {
-  if (!stream) return;
+bool printer_close(int, FILE* stream) {
+  if (!stream) return true;
   for (PortStream& ps : open_ports) {
     if (ps.stream != stream) continue;
     ps.stream = nullptr;
     if (ps.pipe) {
-      ::pclose(stream);
+      bool ok = std::fclose(stream) == 0;
       std::signal(SIGPIPE, ps.old_sigpipe == SIG_ERR ? SIG_DFL : ps.old_sigpipe);
-      return;
+      return ok;
     }
     break;
   }
-  std::fclose(stream);
+  return std::fclose(stream) == 0;
 }
 
 }  // namespace de91::platform

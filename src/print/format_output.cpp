@@ -94,7 +94,12 @@ void printer_flush() {
 
 void printer_port_close() {
   if (port_stream && std::fflush(port_stream) != 0) port_failed();
-  if (port_stream) platform::printer_close(port_open, port_stream);
+  // What a spooler took is printed only once it has ended well.
+  if (port_stream && !platform::printer_close(port_open, port_stream)) {
+    message(kPrinterNotReady);
+    wait_for_keyboardhit();
+    read_key();
+  }
   port_stream = nullptr;
   port_open = 0;
   port_given_up = false;
