@@ -1,12 +1,16 @@
 #include "tool/tool_session.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +87,65 @@ void remove_work_dir(const std::string& dir) {
   fs::remove_all(dir, ec);
 }
 
+// What a termination signal leaves behind, cleaned by its handler with calls that are safe there:
+// the work directory, open so that its entries can be removed without allocating, and the scratch
+// file of an import.
+int cleanup_dirfd = -1;
+char cleanup_dir[4096];
+char cleanup_scratch[4096];
+constexpr int kCleanupSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
+struct Dirent64 {
+  uint64_t d_ino;
+  int64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[1];
+};
+
+void remove_entries(int dirfd) {
+  char buf[4096];
+  for (int round = 0; round < 64; ++round) {
+    ::lseek(dirfd, 0, SEEK_SET);
+    long n = ::syscall(SYS_getdents64, dirfd, buf, sizeof buf);
+    if (n <= 0) return;
+    bool removed = false;
+    for (long off = 0; off < n;) {
+      const Dirent64* d = reinterpret_cast<const Dirent64*>(buf + off);
+      off += d->d_reclen;
+      if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+      removed = ::unlinkat(dirfd, d->d_name, 0) == 0 || removed;
+    }
+    if (!removed) return;
+  }
+}
+
+void on_termination(int signo) {
+  if (cleanup_scratch[0]) ::unlink(cleanup_scratch);
+  if (cleanup_dirfd >= 0) {
+    remove_entries(cleanup_dirfd);
+    ::rmdir(cleanup_dir);
+  }
+  ::signal(signo, SIG_DFL);
+  ::raise(signo);
+}
+
+// Runs `f` with the termination signals held back, so that what it registers for cleaning is
+// never half set when one arrives.
+template <typename F>
+void with_signals_held(F f) {
+  sigset_t held, old;
+  sigemptyset(&held);
+  for (int s : kCleanupSignals) sigaddset(&held, s);
+  ::sigprocmask(SIG_BLOCK, &held, &old);
+  f();
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void copy_path(char (&dst)[4096], const std::string& src) {
+  std::snprintf(dst, sizeof dst, "%s", src.size() < sizeof dst ? src.c_str() : "");
+}
+
 }  // namespace
 
 bool holds_data_files(const std::string& dir) {
@@ -106,6 +169,11 @@ ToolSession::~ToolSession() {
   if (tempfl >= 0) platform::dos_close(tempfl);
   tempfl = -1;
   if (!work_dir_.empty()) remove_work_dir(work_dir_);
+  with_signals_held([] {
+    if (cleanup_dirfd >= 0) ::close(cleanup_dirfd);
+    cleanup_dirfd = -1;
+    cleanup_dir[0] = '\0';
+  });
 }
 
 bool ToolSession::open(const std::string& data, std::string& error) {
@@ -116,7 +184,18 @@ bool ToolSession::open(const std::string& data, std::string& error) {
   }
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/de91-tool.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  bool made = false;
+  with_signals_held([&] {
+    made = ::mkdtemp(pattern.data()) != nullptr;
+    if (!made) return;
+    copy_path(cleanup_dir, pattern);
+    cleanup_dirfd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct sigaction sa {};
+    sa.sa_handler = on_termination;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kCleanupSignals) ::sigaction(sig, &sa, nullptr);
+  });
+  if (!made) {
     error = "cannot make a work directory: " + std::string(std::strerror(errno));
     return false;
   }
@@ -216,7 +295,16 @@ bool ToolSession::write_return(const std::string& path, std::string& error) {
     return false;
   }
   std::string scratch = (dir / ("." + out.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(scratch.data());
+  int fd = -1;
+  with_signals_held([&] {
+    fd = ::mkstemp(scratch.data());
+    if (fd >= 0) copy_path(cleanup_scratch, scratch);
+  });
+  struct Forget {
+    ~Forget() {
+      with_signals_held([] { cleanup_scratch[0] = '\0'; });
+    }
+  } forget;
   if (fd < 0) {
     error = "cannot write beside it in " + dir.string() + ": " + std::strerror(errno);
     return false;
@@ -226,7 +314,15 @@ bool ToolSession::write_return(const std::string& path, std::string& error) {
   bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
   int saved_errno = errno;
   ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(scratch.c_str(), path.c_str()) == 0) return true;
+  if (ok && ::rename(scratch.c_str(), path.c_str()) == 0) {
+    // The new name is made durable too, as the program's save does.
+    int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+      ::fsync(dirfd);
+      ::close(dirfd);
+    }
+    return true;
+  }
   if (!ok) errno = saved_errno;
   error = "cannot write the file: " + std::string(std::strerror(errno));
   ::unlink(scratch.c_str());

@@ -129,6 +129,11 @@ RunResult run_script(const std::string& script, const RunOptions& options) {
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.rlimit_fsize);
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.rlimit_as > 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.rlimit_as);
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execve(prog.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -41,6 +41,8 @@ struct RunOptions {
   // Above 0: the largest file the program may write, in bytes (a disk that fills); the screen
   // dumps then come back through a pipe, which the limit does not touch.
   long rlimit_fsize = 0;
+  // Above 0: the most memory (address space) the program may take, in bytes.
+  long rlimit_as = 0;
 };
 
 // The run's C: drive is a fresh temporary directory unless options name one; DE91_CLOCK is
