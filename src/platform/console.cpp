@@ -147,6 +147,8 @@ bool key_wait(int timeout_ms) { return backend ? backend->key_wait(timeout_ms) :
 
 bool key_hit() { return backend ? backend->key_hit() : false; }
 
+int key_peek() { return backend ? backend->key_peek() : -1; }
+
 int key_read() { return backend ? backend->key_read() : key::ESC; }
 
 uint8_t shift_state() { return backend ? backend->shift_state() : 0; }

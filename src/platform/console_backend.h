@@ -17,6 +17,8 @@ class ConsoleBackend {
   virtual void flush() = 0;
   virtual bool key_wait(int timeout_ms) = 0;
   virtual bool key_hit() { return key_wait(0); }
+  // The code of the key waiting to be read, -1 when none is; the key stays waiting.
+  virtual int key_peek() { return -1; }
   virtual int key_read() = 0;
   virtual uint8_t shift_state() = 0;
   virtual void set_num_lock(bool on) = 0;

@@ -190,6 +190,11 @@ class TerminalConsole final : public ConsoleBackend {
     }
   }
 
+  int key_peek() override {
+    key_wait(0);
+    return keys_.empty() ? -1 : keys_.front();
+  }
+
   int key_read() override {
     while (keys_.empty()) key_wait(1000);
     int k = keys_.front();

@@ -120,6 +120,9 @@ bool key_wait(int timeout_ms);
 // True when a key is already waiting; never waits. A key script types its keys only when the
 // program waits for one, so on the in-memory console no key is waiting here.
 bool key_hit();
+// The code of the key waiting to be read, -1 when none is; never waits, and the key stays
+// waiting (on the in-memory console none is).
+int key_peek();
 // The next key code; waits for one.
 int key_read();
 // The DOS keyboard shift-state byte: bit 6 Caps Lock, bit 5 Num Lock, bit 2 Ctrl, bits 0-1 Shift.
@@ -354,8 +357,12 @@ uint8_t printer_status(int port);
 // take what is written and end well: one that takes nothing for seconds fails the write, and one
 // that fails, never starts or does not end soon after its input closes fails printer_close.
 FILE* printer_open(int port);
-// False when not everything written reached the printer.
+// False when not everything written reached the printer. Esc waiting to be read gives up on a
+// spooler at once (the Esc stays waiting).
 bool printer_close(int port, FILE* stream);
+// Ends the output at once, for a print run that was cancelled or a port that failed: a spooler is
+// stopped without being waited for, and what it had not printed is dropped.
+void printer_abort(int port, FILE* stream);
 
 // Programs:
 enum class ExecError { not_found, not_executable, no_memory, other };

@@ -95,6 +95,9 @@ long now_ms() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+// True when the user pressed Esc: a spooler is not waited for any longer.
+bool given_up() { return key_peek() == key::ESC; }
+
 // Waits up to one slice for the descriptor (-1: only the time), handling the signals that arrive:
 // a termination request ends the program from here, so a stuck spooler never holds it.
 void wait_slice(int fd, short events) {
@@ -120,7 +123,7 @@ ssize_t spooler_write(void* cookie, const char* buf, size_t n) {
     }
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno != EAGAIN) break;  // the spooler has gone
-    if (now_ms() - progress >= kStallMs) break;
+    if (now_ms() - progress >= kStallMs || given_up()) break;
     wait_slice(s.fd, POLLOUT);
   }
   if (done == 0 && n > 0) {
@@ -130,25 +133,35 @@ ssize_t spooler_write(void* cookie, const char* buf, size_t n) {
   return static_cast<ssize_t>(done);
 }
 
+void stop_spooler(Spooler& s) {
+  if (s.pid <= 0) return;
+  ::kill(-s.pid, SIGKILL);
+  int status;
+  while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  s.pid = -1;
+}
+
 // The spooler's input ends; it must then end well, soon: 0, or -1 when it failed, never started,
 // or had to be stopped.
 int spooler_close(void* cookie) {
   Spooler& s = *static_cast<Spooler*>(cookie);
   ::close(s.fd);
   s.fd = -1;
+  if (s.pid <= 0) return -1;
   const long deadline = now_ms() + kEndMs;
   int status = 0;
   for (;;) {
     pid_t r = ::waitpid(s.pid, &status, WNOHANG);
     if (r == s.pid) break;
     if (r < 0 && errno != EINTR) return -1;
-    if (detail::terminating() || now_ms() >= deadline) {
-      ::kill(-s.pid, SIGKILL);
-      ::waitpid(s.pid, &status, 0);
+    if (detail::terminating() || now_ms() >= deadline || given_up()) {
+      stop_spooler(s);
       return -1;
     }
     wait_slice(-1, 0);
   }
+  s.pid = -1;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
@@ -245,6 +258,13 @@ bool printer_close(int, FILE* stream) {
     break;
   }
   return std::fclose(stream) == 0;
+}
+
+void printer_abort(int, FILE* stream) {
+  if (!stream) return;
+  for (PortStream& ps : open_ports)
+    if (ps.stream == stream && ps.pipe) stop_spooler(ps.spooler);
+  printer_close(0, stream);
 }
 
 }  // namespace de91::platform

@@ -37,7 +37,7 @@ constexpr int kPrinterNotReady = 14;
 
 // A port that stopped taking bytes: the user corrects it and goes on, or gives up with Esc.
 void port_failed() {
-  platform::printer_close(port_open, port_stream);
+  platform::printer_abort(port_open, port_stream);
   port_stream = nullptr;
   message(kPrinterNotReady);
   wait_for_keyboardhit();
@@ -100,6 +100,13 @@ void printer_port_close() {
     wait_for_keyboardhit();
     read_key();
   }
+  port_stream = nullptr;
+  port_open = 0;
+  port_given_up = false;
+}
+
+void printer_port_cancel() {
+  if (port_stream) platform::printer_abort(port_open, port_stream);
   port_stream = nullptr;
   port_open = 0;
   port_given_up = false;

@@ -108,6 +108,8 @@ void write_laserform(const char* name);
 void printer_flush();
 // Releases the printer port's stream after a run (the port is opened by the first byte sent).
 void printer_port_close();
+// Ends a cancelled run's output at once: what the port had not printed is dropped.
+void printer_port_cancel();
 // The value of a special name in taxval (empty for a form switch); see named_values.cpp.
 void spec_pval(const char* name);
 // The pause for paper before page `page` (a character) of form type `type`.

@@ -26,15 +26,17 @@ constexpr const char* lit_ldt = ".LDT";
 constexpr const char* kNoPrintFile = "Can't create print file. Press any key.";
 constexpr int kStatusRow = 24;
 
-// Ends the output of a run: the print file is closed, the port's stream sent and released.
-void close_output() {
+// Ends the output of a run: the print file is closed, the port's stream sent and released; a
+// run the user cancelled stops the port at once.
+void close_output(bool cancelled = false) {
   if (printer) {
     platform::dos_fclose(printer);
     printer = nullptr;
-  } else {
+  } else if (!cancelled) {
     printer_flush();
   }
-  printer_port_close();
+  if (cancelled) printer_port_cancel();
+  else printer_port_close();
   output_open = 0;
 }
 
@@ -155,7 +157,7 @@ int print_loop() {
   if (!ready_prt()) return key::ESC;
   int result = 1;
   for (int p = 0; p < passes && result == 1; ++p) result = print_pass(marks, repeats);
-  close_output();
+  close_output(result == key::ESC);
   return result == key::ESC ? key::ESC : 1;
 }
 
