@@ -31,19 +31,20 @@ FILE* open_driver(const char* name) {
   return platform::dos_fopen(path, "rb");
 }
 
-// Reads one driver line; false at the end of the file, at byte 26, or on a last line without a
-// line feed.
-bool driver_line(FILE* f, char* line, size_t size) {
+// Reads one driver line: 1, or 0 at the end of the file, at byte 26, or on a last line without a
+// line feed, or kLineTooLong for a line longer than any a driver holds (a damaged driver).
+int driver_line(FILE* f, char* line, size_t size) {
   size_t n = 0;
   for (;;) {
     int c = std::fgetc(f);
-    if (c == EOF || c == kEndOfFile) return false;
+    if (c == EOF || c == kEndOfFile) return 0;
     if (c == '\n') break;
     if (c == '\r') continue;
-    if (n + 1 < size) line[n++] = static_cast<char>(c);
+    if (n + 1 >= size) return kLineTooLong;
+    line[n++] = static_cast<char>(c);
   }
   line[n] = '\0';
-  return true;
+  return 1;
 }
 
 }  // namespace
@@ -131,7 +132,9 @@ int printer_defaults() {
     // A slot the driver does not name sends nothing, never bytes of another printer's code.
     for (const char*& slot : printer_command) slot = "";
     char line[kLineBytes];
-    while (ok && driver_line(f, line, sizeof line)) ok = save_control_code(line);
+    int got = 0;
+    while (ok && (got = driver_line(f, line, sizeof line)) == 1) ok = save_control_code(line);
+    if (got == kLineTooLong) ok = 0;
     platform::dos_fclose(f);
     if (!ok) {
       std::memcpy(printer_command, slots, sizeof slots);
