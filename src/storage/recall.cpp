@@ -86,7 +86,9 @@ class Reader {
     for (;;) {
       const uint8_t* len;
       size_t got = f_.take(2, len);
-      if (got == 0) return 0;
+      // Every save ends with the trailer: a file that ends without one was cut short.
+      if (got == 0) return ended_ ? 0 : kMsgLoadError;
+      ended_ = false;
       if (got != 2) return kMsgLoadError;
       int body = static_cast<int>(get16(len)) - 2;
       if (body < 1 || body > kMaxBody) return kMsgLoadError;
@@ -123,6 +125,7 @@ class Reader {
     const uint8_t* v;
     if (f_.take(kTrailerBytes, v) != kTrailerBytes) return kMsgLoadError;
     std::memcpy(save_trailer, v, kTrailerBytes);
+    ended_ = true;
     return 0;
   }
 
@@ -216,6 +219,7 @@ class Reader {
   FileBytes f_;
   int n_ = 0;
   bool recompute_ = false;
+  bool ended_ = false;  // the last record read was the trailer
 };
 
 // Every type's last copy ends its chain, whatever the file said; an empty table has no main form.
@@ -260,6 +264,9 @@ int recall_file(const char* path) {
   if (e == 0 && (reader.count() == 0 || !chains_closed())) e = kMsgLoadError;
   close_chains(reader.count());
   if (e != 0) {
+    // What was read of a damaged file is no return: left in memory, it could be saved over the
+    // file it came from.
+    zap_values();
     message(e);
     return 0;
   }

@@ -297,6 +297,17 @@ TEST_F(ReturnFilesTest, ACopyThatCannotBeWrittenIsRemovedAndTheNextGoesOn) {
   EXPECT_EQ(c_.read("BACKUP/JONES.MA1"), "small");
 }
 
+TEST_F(ReturnFilesTest, AFailedRecallLeavesNothingToSaveOverTheFile) {
+  // The file cut where its trailer begins: whole records, but not a whole return.
+  std::string cut = form1_return("CUT", "CUT 1991");
+  cut.resize(cut.size() - 7);
+  c_.write("RETURNS/CUT.MA1", cut);
+  RunResult r = run(std::string(kRecall) + "<Enter>13<dump>");
+  EXPECT_NE(r.dump(1).row(24).find("First load a tax return into memory"), std::string::npos)
+      << "the work menu has no return to continue\n" << r.dump(1).text();
+  EXPECT_EQ(c_.read("RETURNS/CUT.MA1"), cut);
+}
+
 TEST_F(ReturnFilesTest, RestoringPutsTheBackupInPlace) {
   add("ADAMS");
   c_.write("RETURNS/ADAMS.BKI", form1_return("ADAMS", "ADAMS BACKUP"));

@@ -380,14 +380,14 @@ TEST_F(ReturnFile, ATaxMarkerRecomputesAndBlocksAreSkipped) {
   }
 }
 
-TEST_F(ReturnFile, MalformedFilesStopWithWhatWasReadConsistent) {
+TEST_F(ReturnFile, AMalformedFileLeavesNoReturnInMemory) {
   Golden g;
   const std::string main = g.head + g.main_form + g.main_fields;
   auto list_with = [&](const Inst& i) { return main + rec_F(i) + g.list_fields + kTrailer; };
   struct Case {
     const char* what;
     std::string file;
-    int instances;  // kept afterwards
+    int instances;  // read before the fault
   };
   const Case cases[] = {
       {"truncated inside a record", g.all().substr(0, g.all().size() - 10), 2},
@@ -421,6 +421,8 @@ TEST_F(ReturnFile, MalformedFilesStopWithWhatWasReadConsistent) {
       {"block cut short", main + le16(3) + "I" + std::string(100, 'x'), 1},
       {"trailer cut short", g.all().substr(0, g.all().size() - 2), 2},
       {"no instance at all", g.head + kTrailer, 0},
+      {"cut after a whole record, before the trailer", g.all().substr(0, g.all().size() - 7), 2},
+      {"cut after the main form's fields", main, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -428,11 +430,10 @@ TEST_F(ReturnFile, MalformedFilesStopWithWhatWasReadConsistent) {
     EXPECT_EQ(recall_into_fresh(dos("BAD.MA1")), 0);
     EXPECT_NE(status_line().find("Error loading tax return"), std::string::npos) << status_line();
     expect_consistent();
-    EXPECT_EQ(k.instances == 0 ? 0 : ctr5 + 1, k.instances);
-    if (k.instances > 0) {
-      current(0);
-      EXPECT_STREQ(fMA1.yname, padded("JOHN", 25).c_str()) << "what was read stays";
-    }
+    // What was read of it (k.instances forms) is no return: nothing stays to be saved over it.
+    EXPECT_EQ(actforms[0].aform, 0) << k.instances << " forms read";
+    EXPECT_EQ(ctr5, 0);
+    EXPECT_STREQ(cfile, "        ");
   }
 }
 
@@ -448,7 +449,7 @@ TEST_F(ReturnFile, MoreThanAHundredInstancesStopAtTheHundredth) {
   shipped_.drive().write("MANY.MA1", file);
   EXPECT_EQ(recall_into_fresh(dos("MANY.MA1")), 0);
   expect_consistent();
-  EXPECT_EQ(ctr5, kMaxInstances - 1);
+  EXPECT_EQ(actforms[0].aform, 0) << "no part of the return stays";
 }
 
 TEST_F(ReturnFile, AMissingFileIsADriveError) {
