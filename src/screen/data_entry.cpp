@@ -110,7 +110,24 @@ void store(const table1a& d, char type, int width) {
 
 char upper(int ch) { return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch); }
 
+// The entry under way, for a program that must end before the entry does.
+struct Entry {
+  const table1a* d = nullptr;
+  char type = 0;
+  int width = 0;
+  const bool* changed = nullptr;
+};
+Entry entry_in_progress;
+
 }  // namespace
+
+void keep_entry_in_progress() {
+  const Entry e = entry_in_progress;
+  entry_in_progress = Entry{};
+  if (!e.d || !e.changed || !*e.changed) return;
+  saved = 0;
+  store(*e.d, e.type, e.width);
+}
 
 int data_entry(int fld) {
   if (actd == nullptr || fld < 0 || fld > highest_field()) return -key::ESC;
@@ -129,6 +146,7 @@ int data_entry(int fld) {
   int pos = 0;
   bool changed = false;
   int result = 0;
+  entry_in_progress = Entry{&d, type, width, &changed};
 
   for (;;) {
     if (width != 0) draw(d, in_window ? c_windowreverse : c_datareverse);
@@ -195,6 +213,7 @@ int data_entry(int fld) {
     changed = true;
   }
 
+  entry_in_progress = Entry{};
   if (changed) {
     saved = 0;
     store(d, type, width);

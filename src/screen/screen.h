@@ -282,6 +282,9 @@ int check_colors(int fld);
 extern int insert_mode;  // 1: typed characters are inserted; kept for the whole run
 
 int data_entry(int fld);
+// Stores what was typed into the field being edited, as leaving it would: for a program that
+// ends while an entry is under way.
+void keep_entry_in_progress();
 void edit_str(char* text, char type);
 void edit_Xfld(char* text, int width);
 // Editing primitives on a blank-padded buffer whose width is its length.

@@ -132,8 +132,12 @@ void write_recovery() {
   write_recovery_as(lit_recover);
 }
 
+// Ending on a signal keeps what the normal shutdown keeps: the field being typed, the return with
+// unsaved changes, and the options.
 void end_on_signal(int signo) {
+  keep_entry_in_progress();
   if (unsaved_return_in_memory()) write_recovery();
+  save_parms();
   close_tempfl();
   platform::console_close();
   std::exit(128 + signo);

@@ -86,5 +86,31 @@ TEST(RecoveryInTerminal, AnUnsavedReturnIsWrittenAsRecoverAndRecalledNextTime) {
   }
 }
 
+TEST(RecoveryInTerminal, ASignalKeepsTheFieldBeingTypedAndTheOptions) {
+  for (int signo : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE("signal " + std::to_string(signo));
+    TempDrive c;
+    TmuxSession t({DE91_BINARY}, env_of(c), "xterm-256color");
+    ASSERT_TRUE(t.wait_for("1 Work on a tax return")) << t.capture();
+    t.send_text("43");
+    ASSERT_TRUE(t.wait_for("Preparer")) << t.capture();
+    t.send_keys({"Tab"});
+    t.send_text("PAT PREPARER");
+    t.send_keys({"Escape"});
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(t.wait_for("1 Work on a tax return")) << t.capture();
+    t.send_text("11");
+    ASSERT_TRUE(t.wait_for("PG  1 of  8")) << t.capture();
+    t.send_text("Johnny");  // still in the field: no Enter
+    ASSERT_TRUE(t.wait_for("Johnny")) << t.capture();
+    t.signal(signo);
+    ASSERT_EQ(t.wait_exit(), 128 + signo) << t.capture();
+    ASSERT_TRUE(c.exists("DE91/RECOVER.MA1")) << "the typed field is an unsaved change";
+    EXPECT_NE(c.read("DE91/RECOVER.MA1").find("Johnny"), std::string::npos);
+    EXPECT_NE(c.read("DE91/DE91.OPT").find("\r\nLPAT PREPARER"), std::string::npos)
+        << c.read("DE91/DE91.OPT");
+  }
+}
+
 }  // namespace
 }  // namespace de91::test
