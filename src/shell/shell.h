@@ -86,6 +86,9 @@ int opentempfl(int choice);
 // The work file's first name in the work directory; the name a session takes is settled when its
 // first return starts.
 void name_tempfl();
+// Opens the work file by its name for the method that keeps it open, creating it when missing
+// (and taking a name first where the session has none); the handle, -1 on failure.
+int reopen_tempfl();
 // Closes and removes this session's work file and lets go of its name.
 void close_tempfl();
 // Starts a new return whose main form is type 1 (Form 1) or 2 (Form 1-NR) and edits it.

@@ -88,10 +88,10 @@ void drive_settings() {
     platform::dos_close(tempfl);
     tempfl = -1;
   }
-  if (tempmethod == 2 && had_file) {
-    tempfl = platform::dos_exists(tempname) ? platform::dos_open(tempname, platform::open_readwrite)
-                                            : platform::dos_create(tempname);
-  }
+  // A return in memory needs its work file open for the method that keeps it open, even when
+  // the method that opened it only for each transfer had not made it yet.
+  const bool return_open = actforms[0].aform == 1 || actforms[0].aform == 2;
+  if (tempmethod == 2 && (had_file || return_open)) tempfl = reopen_tempfl();
 }
 
 void screen_colors() {

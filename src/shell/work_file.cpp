@@ -119,6 +119,12 @@ void move_tempfile() {
   std::snprintf(tempname, sizeof tempname, "%s", newname);
 }
 
+int reopen_tempfl() {
+  if (!work_lock.held() && !reserve(d_work, tempname, work_lock)) return -1;
+  return platform::dos_exists(tempname) ? platform::dos_open(tempname, platform::open_readwrite)
+                                        : platform::dos_create(tempname);
+}
+
 void name_tempfl() {
   platform::unlock_name(work_lock);
   build_fname(tempname, d_work, lit_temp, lit_tempext);

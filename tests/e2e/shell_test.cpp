@@ -6,6 +6,7 @@
 
 #include "support/script_run.h"
 #include "support/temp_drive.h"
+#include "support/tool_run.h"
 
 namespace de91::test {
 namespace {
@@ -72,6 +73,30 @@ TEST(Shell, SystemOptionsAreEditedAndKept) {
   ASSERT_EQ(again.status, 0) << again.errors;
   EXPECT_TRUE(again.dump(1).contains("Amounts in whole dollars (Y/N)        Y"))
       << again.dump(1).text();
+}
+
+TEST(Shell, AWorkDirectoryThatKeepsTheWorkFileOpenOpensItForTheReturnInMemory) {
+  TempDrive c, d;
+  // C: is small, so the work file there is opened for each transfer; D: is large.
+  std::map<std::string, std::string> env = {{"DE91_FREE_C", "500000,1000000"},
+                                            {"DE91_DRIVE_D", d.root()}};
+  auto list = [](const char* kind, const char* amount) {
+    return std::string("<F6>") + kind + "<Enter>ITEM<Enter>" + amount + "<Enter><F10>";
+  };
+  RunResult r = run_de91(c,
+                         "11<Esc>41<Tab><Tab><Ctrl-End>D:\\<Enter><Esc><Esc>13<PgDn>" +
+                             list("Wages", "101") + "<Enter>" + list("Pensions", "202") +
+                             "<dump><F2>C:\\DE91<Ctrl-End><Tab>S1<Ctrl-End><Enter><Enter>",
+                         env);
+  ASSERT_FALSE(r.dumps.empty()) << r.errors;
+  EXPECT_EQ(r.dump(1).row(24).find("Error with temp storage file"), std::string::npos)
+      << r.dump(1).text();
+  EXPECT_NE(r.dump(1).row(5).find("101.00"), std::string::npos) << r.dump(1).text();
+  EXPECT_NE(r.dump(1).row(6).find("202.00"), std::string::npos) << r.dump(1).text();
+  ToolRun exported = run_tool(c, DE91_TOOL_BINARY, {"export", c.path("DE91/S1.MA1")});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_NE(exported.out.find("\"lamt[0]\": \"101.00\""), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find("\"lamt[0]\": \"202.00\""), std::string::npos) << exported.out;
 }
 
 TEST(Shell, AWorkDirectoryChangeMovesTheWorkFile) {
