@@ -367,6 +367,14 @@ void disk_defaults() {
   tempmethod = disksize(drive_letter_of(curpath)) >= kLargeDisk ? 2 : 1;
 }
 
+void settle_directories() {
+  for (char* dir : {d_returns, d_work, d_federal, d_laser, fed_path}) {
+    bool empty = true;
+    for (const char* p = dir; *p; ++p) empty = empty && *p == ' ';
+    if (empty) set_text(dir, kDirChars + 1, curpath);
+  }
+}
+
 void write_parm(char* line) {
   std::strcat(line, "\r\n");
   std::fputs(line, parmfl);

@@ -59,6 +59,9 @@ extern bool options_damaged;
 void parm_defaults();
 void disk_defaults();
 void save_parms();
+// A directory setting left empty (an options file without its record, a field cleared) names the
+// program directory.
+void settle_directories();
 void write_parm(char* line);
 // The attribute bytes from the colour numbers.
 void compute_colours();

@@ -90,6 +90,7 @@ void begin_pgm1(const char* path) {
   options_damaged = !opened && (errno == EINVAL || errno == EISDIR);
   if (opened && !load_parms()) options_damaged = true;
   if (!opened || options_damaged) parm_defaults();
+  settle_directories();
   get_cursor_size();
   set_cursor(1);
   if (!init_forms()) abend(0);

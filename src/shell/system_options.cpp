@@ -71,6 +71,7 @@ void drive_settings() {
   upper_str(d_work);
   upper_str(d_returns);
   upper_str(d_federal);
+  settle_directories();
   sort_dir = 1;
   char old_before[sizeof d_work], now[sizeof d_work];
   std::snprintf(old_before, sizeof old_before, "%s", before);

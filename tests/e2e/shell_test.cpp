@@ -75,6 +75,17 @@ TEST(Shell, SystemOptionsAreEditedAndKept) {
       << again.dump(1).text();
 }
 
+TEST(Shell, AnOptionsFileWithoutDirectoriesMeansTheProgramDirectory) {
+  TempDrive c;
+  c.write("DE91/DE91.OPT", "FN2YY\r\n");
+  RunResult r = run_de91(c, "11<dump><Esc>q");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.dump(1).row(24).find("PG  1 of  8"), std::string::npos)
+      << "a new return starts\n" << r.dump(1).text();
+  const std::string opt = c.read("DE91/DE91.OPT");
+  EXPECT_EQ(opt.rfind("AC:\\DE91\r\nBC:\\DE91\r\nCC:\\DE91\r\n", 0), 0u) << opt;
+}
+
 TEST(Shell, AWorkDirectoryThatKeepsTheWorkFileOpenOpensItForTheReturnInMemory) {
   TempDrive c, d;
   // C: is small, so the work file there is opened for each transfer; D: is large.
