@@ -134,6 +134,7 @@ int form_handler(int inst) {
   if (form[t].copyinmem == 0 && !is_main_form(t)) init_input(t);
   load_data(t, inst);
   init_form(t, inst);
+  const uint32_t pin = pin_instance(inst);
 
   int page = 1;
   int cur = first_field(t, page);
@@ -276,8 +277,10 @@ int form_handler(int inst) {
         beep();
         break;
     }
-    // A deletion in a form opened from here may have removed this instance or renumbered its
-    // copies: leave. A worksheet removed by a computation only moved it: find it again.
+    // A deletion in a form opened from here may have removed this instance, moved its number
+    // (another one of the same type and copy may hold it now) or renumbered its copies: leave.
+    // A worksheet removed by a computation only moved it: find it again.
+    if (deletion_serial != serial && pinned_instance(pin) != inst) return 0;
     if (!instance_still(inst, t, copy)) {
       if (deletion_serial != serial) return 0;
       inst = find_instance(t, copy);

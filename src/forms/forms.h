@@ -103,12 +103,17 @@ struct table5 {
   uint8_t lvl = 0;        // depth below the main form
   char formid[21] = {};   // shown in the forms lists: a LIST's description, else blanks
   int32_t diskadr = -1;   // place in the temporary work file, -1 while never written there
+  uint32_t pin = 0;       // the token pin_instance gave it, 0 while none; never saved
 };
 inline constexpr int kMaxInstances = 100;
 extern table5 actforms[kMaxInstances];
 extern int ctr5;  // the number of the last instance
 // The instance number of copy n of type t; 0 for the main forms.
 int track_chain(int t, int n);
+// A token that names instance inst through every renumbering until the instance is deleted.
+uint32_t pin_instance(int inst);
+// The instance the token names now, or -1 once it is deleted.
+int pinned_instance(uint32_t pin);
 
 // The attach table: which supporting form hangs on which field of which parent; a row whose
 // supporting form is 255 ends it.
@@ -237,8 +242,8 @@ int select_copy(int t, int parent, int fld);
 int select_copy_F8(int t);
 int continue_select_copy(int t, int parent, int fld, int last);
 
-// The delete list from a form; 1 when instance inst no longer holds that type and copy (the form
-// handler then leaves, because the instance is gone or its number moved).
+// The delete list from a form; 1 when instance inst was deleted, moved to another number or no
+// longer holds that copy (the form handler then leaves).
 int choice_delete_forms(int type, int copy, int inst);
 // The review list: opens the first marked instance.
 void choice_review_forms(int type);
