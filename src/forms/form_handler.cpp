@@ -25,6 +25,8 @@ constexpr int kFirstPageKey = key::ALT_1;
 constexpr int kLastPageKey = key::ALT_EQUALS;
 constexpr const char* kQuitQuestion = "OK to quit without saving tax return?";
 
+int after_redraw = 0;  // the message a command left for the next redraw, 0 for none
+
 // Function-key labels F1 ... F10 while a form is edited: Help, Save, Prime, Recalc, Menu, Supp,
 // Print, Forms, Ovride, Return.
 constexpr int kFormLabels[10] = {1, 5, 22, 8, 9, 7, 21, 6, 10, 4};
@@ -78,6 +80,10 @@ void redraw_form(int t, int page, bool clear) {
   scr_puts(kTitleRow, (80 - static_cast<int>(std::strlen(title))) / 2, title);
   show_page_number(page, form[t].lpg);
   tax_stat();
+  if (after_redraw != 0) {
+    message(after_redraw);
+    after_redraw = 0;
+  }
 }
 
 // A LIST shows its total at once, before the next redraw.
@@ -113,6 +119,8 @@ void toggle_override(int fld) {
 }
 
 }  // namespace
+
+void message_after_redraw(int n) { after_redraw = n; }
 
 void setup() {
   set_keys(kFormLabels, kFormExits);

@@ -201,6 +201,8 @@ int read_screen_offsets(const char* path);
 int form_handler(int inst);
 // The key context, function-key bar and frame of form editing.
 void setup();
+// Message n, shown once the form being edited has been redrawn over the window of a command.
+void message_after_redraw(int n);
 // The command menu; 1 when the current instance is gone and the handler must leave.
 int choice_F5_menu(int type, int copy, int fld, int inst);
 // Saving from a form: recomputes instance inst and its parents, then the save screen; 1 when
@@ -217,7 +219,8 @@ int ok_to_add_form(int t);
 int attach_to_mainform(int row);
 // Parent type and first and last parent fields of the rows of type t that reach the main form.
 void get_xref_ptr(int t, int* parent, int* first, int* last);
-// Stores a calculator result (hundredths) into field fld of type t by the field's type.
+// Stores a calculator result (hundredths) into field fld of type t by the field's type; a line
+// that a supporting form holds refuses it (message 29 once the form is redrawn).
 void store_calculator_result(int t, int fld, int32_t value);
 // The tax summary screen of the return in memory.
 void tax_summary();
