@@ -120,6 +120,8 @@ void toggle_override(int fld) {
 
 }  // namespace
 
+bool leaving_return = false;
+
 void message_after_redraw(int n) { after_redraw = n; }
 
 void setup() {
@@ -136,6 +138,7 @@ int form_handler(int inst) {
   const int t = actforms[inst].aform;
   const int copy = actforms[inst].copy;
   if (t <= 0 || t >= kFormTypes) return 0;
+  leaving_return = false;
   scr_attr = c_clear;
   scr_scrup(0, 1, 1, 25, 80);
   if (!load_forms(t)) return 0;
@@ -204,6 +207,7 @@ int form_handler(int inst) {
         if (prompt(kQuitQuestion)) {
           set_addr(t);
           clear_status_line();
+          leaving_return = true;
           return 0;
         }
         set_addr(t);
@@ -285,6 +289,7 @@ int form_handler(int inst) {
         beep();
         break;
     }
+    if (leaving_return) return 0;
     // A deletion in a form opened from here may have removed this instance, moved its number
     // (another one of the same type and copy may hold it now) or renumbered its copies: leave.
     // A worksheet removed by a computation only moved it: find it again.

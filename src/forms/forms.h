@@ -203,6 +203,9 @@ int form_handler(int inst);
 void setup();
 // Message n, shown once the form being edited has been redrawn over the window of a command.
 void message_after_redraw(int n);
+// Set when the user agreed to quit the return without saving: every form-handler level, and the
+// forms list that opened one, leaves until the caller of the first level is back.
+extern bool leaving_return;
 // The command menu; 1 when the current instance is gone and the handler must leave.
 int choice_F5_menu(int type, int copy, int fld, int inst);
 // Saving from a form: recomputes instance inst and its parents, then the save screen; 1 when
