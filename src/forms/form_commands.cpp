@@ -27,8 +27,10 @@ int find_instance(int type, int copy) {
 
 int choice_delete_forms(int type, int copy, int inst) {
   set_formid(type, inst);
+  const uint32_t pin = pin_instance(inst);
   if (status() == kDeleteConfirmed) calc_all();
-  if (instance_still(inst, type, copy)) {
+  // Another instance may now hold the same type and copy under this number.
+  if (pinned_instance(pin) == inst && instance_still(inst, type, copy)) {
     load_forms(type);
     return 0;
   }

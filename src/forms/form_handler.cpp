@@ -25,6 +25,8 @@ constexpr int kFirstPageKey = key::ALT_1;
 constexpr int kLastPageKey = key::ALT_EQUALS;
 constexpr const char* kQuitQuestion = "OK to quit without saving tax return?";
 
+int after_redraw = 0;  // the message a command left for the next redraw, 0 for none
+
 // Function-key labels F1 ... F10 while a form is edited: Help, Save, Prime, Recalc, Menu, Supp,
 // Print, Forms, Ovride, Return.
 constexpr int kFormLabels[10] = {1, 5, 22, 8, 9, 7, 21, 6, 10, 4};
@@ -78,6 +80,10 @@ void redraw_form(int t, int page, bool clear) {
   scr_puts(kTitleRow, (80 - static_cast<int>(std::strlen(title))) / 2, title);
   show_page_number(page, form[t].lpg);
   tax_stat();
+  if (after_redraw != 0) {
+    message(after_redraw);
+    after_redraw = 0;
+  }
 }
 
 // A LIST shows its total at once, before the next redraw.
@@ -114,6 +120,10 @@ void toggle_override(int fld) {
 
 }  // namespace
 
+bool leaving_return = false;
+
+void message_after_redraw(int n) { after_redraw = n; }
+
 void setup() {
   set_keys(kFormLabels, kFormExits);
   page_adv = 1;
@@ -128,12 +138,14 @@ int form_handler(int inst) {
   const int t = actforms[inst].aform;
   const int copy = actforms[inst].copy;
   if (t <= 0 || t >= kFormTypes) return 0;
+  leaving_return = false;
   scr_attr = c_clear;
   scr_scrup(0, 1, 1, 25, 80);
   if (!load_forms(t)) return 0;
   if (form[t].copyinmem == 0 && !is_main_form(t)) init_input(t);
   load_data(t, inst);
   init_form(t, inst);
+  const uint32_t pin = pin_instance(inst);
 
   int page = 1;
   int cur = first_field(t, page);
@@ -195,6 +207,7 @@ int form_handler(int inst) {
         if (prompt(kQuitQuestion)) {
           set_addr(t);
           clear_status_line();
+          leaving_return = true;
           return 0;
         }
         set_addr(t);
@@ -276,8 +289,11 @@ int form_handler(int inst) {
         beep();
         break;
     }
-    // A deletion in a form opened from here may have removed this instance or renumbered its
-    // copies: leave. A worksheet removed by a computation only moved it: find it again.
+    if (leaving_return) return 0;
+    // A deletion in a form opened from here may have removed this instance, moved its number
+    // (another one of the same type and copy may hold it now) or renumbered its copies: leave.
+    // A worksheet removed by a computation only moved it: find it again.
+    if (deletion_serial != serial && pinned_instance(pin) != inst) return 0;
     if (!instance_still(inst, t, copy)) {
       if (deletion_serial != serial) return 0;
       inst = find_instance(t, copy);

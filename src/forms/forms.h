@@ -103,12 +103,17 @@ struct table5 {
   uint8_t lvl = 0;        // depth below the main form
   char formid[21] = {};   // shown in the forms lists: a LIST's description, else blanks
   int32_t diskadr = -1;   // place in the temporary work file, -1 while never written there
+  uint32_t pin = 0;       // the token pin_instance gave it, 0 while none; never saved
 };
 inline constexpr int kMaxInstances = 100;
 extern table5 actforms[kMaxInstances];
 extern int ctr5;  // the number of the last instance
 // The instance number of copy n of type t; 0 for the main forms.
 int track_chain(int t, int n);
+// A token that names instance inst through every renumbering until the instance is deleted.
+uint32_t pin_instance(int inst);
+// The instance the token names now, or -1 once it is deleted.
+int pinned_instance(uint32_t pin);
 
 // The attach table: which supporting form hangs on which field of which parent; a row whose
 // supporting form is 255 ends it.
@@ -196,6 +201,11 @@ int read_screen_offsets(const char* path);
 int form_handler(int inst);
 // The key context, function-key bar and frame of form editing.
 void setup();
+// Message n, shown once the form being edited has been redrawn over the window of a command.
+void message_after_redraw(int n);
+// Set when the user agreed to quit the return without saving: every form-handler level, and the
+// forms list that opened one, leaves until the caller of the first level is back.
+extern bool leaving_return;
 // The command menu; 1 when the current instance is gone and the handler must leave.
 int choice_F5_menu(int type, int copy, int fld, int inst);
 // Saving from a form: recomputes instance inst and its parents, then the save screen; 1 when
@@ -212,7 +222,8 @@ int ok_to_add_form(int t);
 int attach_to_mainform(int row);
 // Parent type and first and last parent fields of the rows of type t that reach the main form.
 void get_xref_ptr(int t, int* parent, int* first, int* last);
-// Stores a calculator result (hundredths) into field fld of type t by the field's type.
+// Stores a calculator result (hundredths) into field fld of type t by the field's type; a line
+// that a supporting form holds refuses it (message 29 once the form is redrawn).
 void store_calculator_result(int t, int fld, int32_t value);
 // The tax summary screen of the return in memory.
 void tax_summary();
@@ -237,8 +248,8 @@ int select_copy(int t, int parent, int fld);
 int select_copy_F8(int t);
 int continue_select_copy(int t, int parent, int fld, int last);
 
-// The delete list from a form; 1 when instance inst no longer holds that type and copy (the form
-// handler then leaves, because the instance is gone or its number moved).
+// The delete list from a form; 1 when instance inst was deleted, moved to another number or no
+// longer holds that copy (the form handler then leaves).
 int choice_delete_forms(int type, int copy, int inst);
 // The review list: opens the first marked instance.
 void choice_review_forms(int type);

@@ -58,7 +58,7 @@ void xferto_selected_form(int t, int type) {
 
 void choice_F8_forms(int type) {
   int remembered = 0;
-  for (;;) {
+  while (!leaving_return) {
     list_keys();
     fk_dsply();
     set_addr(0);

@@ -1,11 +1,13 @@
 // The pop-up calculator in the real program: opened with "+" or from the command menu over the
 // form, its keys, its limits, and the transfer of its result into the field being edited.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
 #include "support/script_run.h"
 #include "support/temp_drive.h"
+#include "support/tool_run.h"
 
 namespace de91::test {
 namespace {
@@ -126,6 +128,33 @@ TEST(Calculator, TransferFollowsTheFieldType) {
     RunResult r = run_de91(std::string("11<Alt-5>") + k.to_field + "+" + k.keys + "<dump>");
     ASSERT_FALSE(r.dumps.empty()) << r.errors;
     EXPECT_EQ(last_word(r.dump(1).row(k.row)), k.shown) << r.dump(1).row(k.row);
+  }
+}
+
+TEST(Calculator, ATransferIntoALineWithASupportingFormIsRefused) {
+  // Line 2 itemised in a list of one $100 item; the calculator's 7.00 is transferred into it,
+  // then the return is saved.
+  constexpr const char* kList = "<F6>Prizes<Tab>Lottery<Tab>100<Tab><Esc>";
+  constexpr const char* kSave = "<F2><Enter>JONES<Enter>JONES 1991<Enter>";
+  for (const char* open : {"+", "<F5>5"}) {
+    SCOPED_TRACE(open);
+    TempDrive c;
+    RunOptions o;
+    o.drive_c = c.root();
+    const std::string transfer = std::string(open) + "7<Enter><F9>";
+    RunResult r = run_script(std::string(kOnLine2) + kList + transfer + "<dump>" + kSave, o);
+    ASSERT_GE(r.dumps.size(), 1u) << r.errors;
+    const Screen& refused = r.dump(1);
+    EXPECT_EQ(last_word(refused.row(kLine2Row)), "100.00") << refused.row(kLine2Row);
+    EXPECT_NE(refused.row(24).find("Entry not permitted. Supporting form present."),
+              std::string::npos)
+        << refused.row(24);
+    EXPECT_GE(refused.bells, 1);
+
+    ToolRun exported = run_tool(c, DE91_TOOL_BINARY, {"export", c.path("DE91/JONES.MA1")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    nlohmann::json doc = nlohmann::json::parse(exported.out);
+    EXPECT_EQ(doc["forms"][0]["fields"]["line2"], "100.00") << exported.out;
   }
 }
 

@@ -157,6 +157,28 @@ TEST(FormHandler, LeavingAsksOnlyWithUnsavedChanges) {
   }
 }
 
+TEST(FormHandler, QuittingWithoutSavingFromASecondLevelOnTheMainFormLeavesTheReturn) {
+  // Each opens Form 1 again from inside the return.
+  const char* const reopenings[] = {
+      "<Alt-R><Enter>",                      // the review list's first row
+      "<F8><Enter>",                         // the forms list's first row
+      "<F5>9<Enter>",                        // the review list from the command menu
+      "<PgDn><F6>Wages<Tab><Alt-R><Enter>",  // from inside a list on line 2
+  };
+  for (const char* reopen : reopenings) {
+    SCOPED_TRACE(reopen);
+    RunResult r =
+        run_de91(std::string(kNewForm1) + "John" + reopen + "<Esc><dump>y<dump>13<dump>");
+    ASSERT_GE(r.dumps.size(), 3u) << r.errors;
+    EXPECT_NE(r.dump(1).row(23).find(kQuestion), std::string::npos) << r.dump(1).text();
+    EXPECT_TRUE(r.dump(2).contains("1 Work on a tax return")) << r.dump(2).text();
+    const Screen& again = r.dump(3);
+    EXPECT_TRUE(shows_page(again, 1, 8)) << "the return is kept, as from one level\n"
+                                         << again.text();
+    EXPECT_TRUE(again.contains("John")) << again.text();
+  }
+}
+
 TEST(FormHandler, FormsListOpensAFormTheReturnHolds) {
   // Form 1-NR is not this return's main form; Form 1 is, and opens; Esc comes back to the list.
   RunResult r = run_de91(std::string(kNewForm1) +

@@ -73,6 +73,36 @@ TEST(SupportingDetail, AFormWhoseNumberADeletionMovedIsLeft) {
   EXPECT_NE(s.row(6).find("5.00"), std::string::npos) << s.row(6);
 }
 
+TEST(SupportingDetail, ADeletionNeverSwitchesTheListBeingEdited) {
+  // Lists on lines 2, 3 and 5 (copies 1, 2 and 3). Deleting the first moves the other two down
+  // by one: the list of line 5 then holds the number and copy that the list of line 3 had.
+  const std::string three_lists = std::string(kLine2) +
+                                  "<F6>Wages<Tab>A<Tab>1<Tab><Esc><Down><F6>Pensions<Tab>B<Tab>2<Tab>"
+                                  "<Esc><Down><Down><F6>Business<Tab>C<Tab>3<Tab><Esc>";
+  struct Case {
+    const char* keys;   // from Form 1 page 2, the cursor on line 5
+    const char* shows;  // on the screen afterwards
+  };
+  const Case cases[] = {
+      // Alt-D in the list of line 3 deletes the list of line 2: the list of line 3 is left.
+      {"<Up><Up><F6><Alt-D><Down><Down>+<Enter>y", "Form 1 Resident Return 1991   "},
+      // The list of line 3 opened from the review list, that of line 5 from inside it, and the
+      // list of line 2 deleted there: both levels leave.
+      {"<Alt-R><Down><Down><Down>+<Enter><Alt-R><Down><Down><Down><Down>+<Enter>"
+       "<Alt-D><Down><Down>+<Enter>y",
+       "Form 1 Resident Return 1991   "},
+      // Deleting the list of line 5 from the list of line 3 keeps it open.
+      {"<Up><Up><F6><Alt-D><Down><Down><Down><Down>+<Enter>y", "Form 1 Resident Return 1991 Line 3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.keys);
+    RunResult r = run_de91(three_lists + k.keys + "<dump>");
+    ASSERT_GE(r.dumps.size(), 1u) << r.errors;
+    const Screen& s = r.dump(1);
+    EXPECT_TRUE(s.contains(k.shows)) << s.text();
+  }
+}
+
 TEST(SupportingDetail, EveryLevelLeavesWhenADeletionRemovedItsForm) {
   // Form 1, the forms list, Schedule B (a level of its own), a LIST on its line 1; from the
   // LIST the schedule is deleted with its LIST: both levels leave, back to the forms list.

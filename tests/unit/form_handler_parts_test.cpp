@@ -148,11 +148,14 @@ TEST_F(FormHandlerParts, CalculatorResultsGoIntoAmountsAndWholeUnits) {
   struct Case {
     char type;
     int32_t result, stored;
+    uint8_t flags = 0;  // the field's flag byte: a supporting instance, the override mark
   };
-  const Case cases[] = {{'$', 1275, 1275}, {'Z', -1275, -1275}, {'X', 5, 5},   {'N', 1275, 12},
-                        {'N', -1275, -12}, {'%', 1275, 7},      {'@', 1275, 7}, {'A', 1275, 7}};
+  const Case cases[] = {{'$', 1275, 1275}, {'Z', -1275, -1275}, {'X', 5, 5},    {'N', 1275, 12},
+                        {'N', -1275, -12}, {'%', 1275, 7},      {'@', 1275, 7}, {'A', 1275, 7},
+                        {'$', 1275, 7, 2}, {'N', 1275, 7, 130}, {'$', 1275, 1275, 128}};
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(1, k.type) + " " + std::to_string(k.result));
+    SCOPED_TRACE(std::string(1, k.type) + " " + std::to_string(k.result) + " flags " +
+                 std::to_string(k.flags));
     int code = 0;
     while (code < 10 && decode_type(code) != k.type) ++code;
     ASSERT_LT(code, 10);
@@ -162,10 +165,13 @@ TEST_F(FormHandlerParts, CalculatorResultsGoIntoAmountsAndWholeUnits) {
     duser[3].dcode = static_cast<uint8_t>(code);
     duser[3].len = 12;
     duser[3].uval = &value;
+    puser[3] = k.flags;
     store_calculator_result(0, 3, k.result);
     EXPECT_EQ(value, k.stored);
     duser[3].uval = nullptr;
+    puser[3] = 0;
   }
+  message_after_redraw(0);
 }
 
 }  // namespace

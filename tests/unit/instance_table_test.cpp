@@ -239,6 +239,35 @@ TEST_F(InstanceTable, DeletingInstanceThreeOfSixRenumbersEveryReference) {
   EXPECT_EQ(form[kListForm].lastcpy, 3);
 }
 
+TEST_F(InstanceTable, APinFollowsItsInstanceThroughADeletionUntilItIsDeleted) {
+  struct Case {
+    int deleted;
+    int now[7];  // where instances 0 ... 6 are afterwards, -1 for deleted
+  };
+  const Case cases[] = {
+      {3, {0, 1, 2, -1, 3, 4, 5}},
+      {2, {0, 1, -1, 2, -1, 3, 4}},  // Schedule E-1 with the list on it
+      {6, {0, 1, 2, 3, 4, 5, -1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.deleted);
+    start(kMA1);
+    chg_display(0, kLine2);             // 1 LIST copy 1
+    add_form(kMAE1);                    // 2
+    chg_display(0, kLine3);             // 3 LIST copy 2
+    newentry(kListForm, 2, kE1Line1a);  // 4 LIST copy 3 on the schedule
+    add_form(kMABD);                    // 5
+    chg_display(0, 20);                 // 6 Schedule E-2
+    ASSERT_EQ(ctr5, 6);
+    uint32_t pins[7];
+    for (int i = 0; i <= 6; ++i) pins[i] = pin_instance(i);
+    EXPECT_EQ(pin_instance(4), pins[4]) << "pinned again, the same token";
+    remove({k.deleted});
+    ASSERT_TRUE(table_is_valid());
+    for (int i = 0; i <= 6; ++i) EXPECT_EQ(pinned_instance(pins[i]), k.now[i]) << "instance " << i;
+  }
+}
+
 TEST_F(InstanceTable, TheInstanceListShowsTheMainFormFirstThenDisplayOrder) {
   add_form(kMABD);         // 1, shown after the main form
   chg_display(0, kLine2);  // 2, LIST last
