@@ -78,6 +78,8 @@ void redraw_form(int t, int page, bool clear) {
   scr_puts(kTitleRow, (80 - static_cast<int>(std::strlen(title))) / 2, title);
   show_page_number(page, form[t].lpg);
   tax_stat();
+  // A message raised just before the redraw stays in place of the result line until the next key.
+  message_again();
 }
 
 // A LIST shows its total at once, before the next redraw.

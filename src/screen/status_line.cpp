@@ -26,6 +26,16 @@ constexpr int kNoLabel = 12;
 // The prompt's question, kept here because the text item points at it while the page is shown.
 char question_text[81];
 
+// The text of the message on the status line until the next key, for a redraw to show again.
+const char* shown_message = nullptr;
+
+void put_message(const char* text) {
+  scr_attr = c_clear;
+  scr_scrup(0, kStatusRow, 1, kStatusRow, kMessageEnd);
+  scr_attr = c_message;
+  scr_puts(kStatusRow, 3, text);
+}
+
 int label_of(int key) {
   int n = ftbl[key];
   return (n >= 0 && n < kFkLabels) ? n : 0;
@@ -36,12 +46,21 @@ int label_of(int key) {
 void message(int n) {
   if (n < 0 || n >= kMessages || msg_table[n] == nullptr) return;
   const char* text = msg_table[n];
-  scr_attr = c_clear;
-  scr_scrup(0, kStatusRow, 1, kStatusRow, kMessageEnd);
-  scr_attr = c_message;
-  scr_puts(kStatusRow, 3, text + 1);
+  shown_message = text + 1;
+  put_message(shown_message);
   if (text[0] != '0') beep();
   errflag = 1;
+}
+
+void message_again() {
+  if (errflag == 1 && shown_message != nullptr) put_message(shown_message);
+}
+
+void clear_message() {
+  scr_attr = c_clear;
+  scr_scrup(0, kStatusRow, 1, kStatusRow, kMessageEnd);
+  errflag = 0;
+  shown_message = nullptr;
 }
 
 void flash_msg(const char* text) {
