@@ -18,6 +18,7 @@ constexpr uint8_t kBlink = 0x80;
 
 constexpr int kHelpPage = 0;
 constexpr int kHelpColumn = 17;
+constexpr int kHelpTop = 2, kHelpBottom = 22;  // the rows the help screen draws on
 
 constexpr int kPromptPage = 6;
 constexpr int kYesLabel = 11;
@@ -86,6 +87,9 @@ void fk_dsply() {
 }
 
 void help() {
+  // The help frame reaches above the work area; what it covers is put back after it.
+  uint8_t covered[2 * (kHelpBottom - kHelpTop + 1) * 80];
+  savescreen(kHelpTop, 1, kHelpBottom, 80, covered);
   set_addr(0);
   scr_attr = c_clear;
   scr_scrup(0, 3, 1, 22, 80);
@@ -94,6 +98,7 @@ void help() {
   for (int key = 1; key <= 10; ++key) scr_puts(key + 2, kHelpColumn, fk_help[label_of(key)]);
   wait_for_keyboardhit();
   read_key();
+  restorescreen(kHelpTop, 1, kHelpBottom, 80, covered);
 }
 
 int prompt(const char* question) {
