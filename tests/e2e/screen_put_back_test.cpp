@@ -24,6 +24,10 @@ TEST(ScreenPutBack, TheScreenBelowIsAsItWas) {
       {"help from the work menu", "1", "<F1>x"},
       {"help from the system options menu", "4", "<F1>x"},
       {"help from the drive settings", "41", "<F1>x"},
+      {"the drive settings", "4", "1<Esc>"},
+      {"the screen colours", "4", "2<Esc>"},
+      {"the preparer information", "4", "3<Esc>"},
+      {"the drive settings over a form", "11<Alt-S>", "1<Esc>"},
       {"help from the copy list", std::string(kOneList) + "<F8><End><Enter>", "<F1>x"},
   };
   for (const Case& k : cases) {
