@@ -12,6 +12,8 @@ namespace {
 
 // A new return with a LIST on line 2 of Form 1; the forms list then offers its copies.
 constexpr const char* kOneList = "11<PgDn><F6>Wages<Tab>ACME<Tab>100<Tab><Esc>";
+// The printer definition screen of the print menu, from a form.
+constexpr const char* kDefinition = "11<F7>1";
 
 struct Case {
   const char* what;
@@ -28,6 +30,10 @@ TEST(ScreenPutBack, TheScreenBelowIsAsItWas) {
       {"the screen colours", "4", "2<Esc>"},
       {"the preparer information", "4", "3<Esc>"},
       {"the drive settings over a form", "11<Alt-S>", "1<Esc>"},
+      {"the printer kind", kDefinition, "1<Esc>"},
+      {"the control codes", kDefinition, "2<Esc>n"},
+      {"the printer port", kDefinition, "3<Esc>"},
+      {"the set-up string", kDefinition, "4<Esc>"},
       {"help from the copy list", std::string(kOneList) + "<F8><End><Enter>", "<F1>x"},
   };
   for (const Case& k : cases) {
