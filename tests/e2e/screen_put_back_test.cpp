@@ -34,6 +34,7 @@ TEST(ScreenPutBack, TheScreenBelowIsAsItWas) {
       {"the control codes", kDefinition, "2<Esc>n"},
       {"the printer port", kDefinition, "3<Esc>"},
       {"the set-up string", kDefinition, "4<Esc>"},
+      {"the copy list over the forms list", std::string(kOneList) + "<F8><End>", "<Enter><Esc>"},
       {"help from the copy list", std::string(kOneList) + "<F8><End><Enter>", "<F1>x"},
   };
   for (const Case& k : cases) {
