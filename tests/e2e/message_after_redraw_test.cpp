@@ -20,7 +20,13 @@ struct Case {
   const char* script;  // ends where the message is raised and the screen drawn again
   const char* message;
   const char* screen;  // what the screen drawn again shows
+  const char* next;    // a key, and what draws the screen once more
 };
+
+constexpr const char* kRedrawForm = "<F4>";
+// Every redraw tries the same transfer again, and fails again.
+constexpr const char* kMoveInForm = "<Down>";
+constexpr const char* kHelpOverMenu = "<F1>x";
 
 RunResult run_case(const Case& k) {
   TempDrive c;
@@ -36,24 +42,26 @@ RunResult run_case(const Case& k) {
     EXPECT_EQ(run_script("q", o).status, 0);
     o.rlimit_fsize = 1;
   }
-  return run_script(std::string(k.script) + "<dump><Down><dump>", o);
+  return run_script(std::string(k.script) + "<dump>" + k.next + "<dump>", o);
 }
 
 TEST(MessageAfterRedraw, StaysUntilTheNextKey) {
   const Case cases[] = {
       {"F6 on a line without supporting detail", Drive::fresh, {}, "11<F6>",
-       "No supporting detail for this line", "Form 1 Resident Return 1991"},
+       "No supporting detail for this line", "Form 1 Resident Return 1991", kRedrawForm},
+      // The drive settings make a work drive this small open the work file only for a transfer.
       {"F6 with too little room for the work file", Drive::fresh, {{"DE91_FREE_C", "15000"}},
-       "41<Esc><Esc>11<PgDn><F6>", "Not enough temp work space", "Form 1 Resident Return 1991"},
+       "41<Esc><Esc>11<PgDn><F6>", "Not enough temp work space", "Form 1 Resident Return 1991",
+       kRedrawForm},
       {"Alt-D on the main form", Drive::fresh, {}, "11<Alt-D><Enter>", "Can't delete main form",
-       "Form 1 Resident Return 1991"},
+       "Form 1 Resident Return 1991", kRedrawForm},
       {"F3 without federal returns", Drive::fresh, {}, "11<F3>", "No tax returns on diskette",
-       "Form 1 Resident Return 1991"},
+       "Form 1 Resident Return 1991", kRedrawForm},
       {"a second list that cannot write out the first", Drive::filling, {},
        "11<PgDn><F6>Wages<Tab>ACME<Tab>1<Tab><Esc><Down><F6>", "Error with temp storage file",
-       "Supporting Detail List"},
+       "Supporting Detail List", kMoveInForm},
       {"a damaged return recalled", Drive::damaged_return, {}, "12<Enter>",
-       "Error loading tax return", "1 Work on a tax return"},
+       "Error loading tax return", "1 Work on a tax return", kHelpOverMenu},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -62,7 +70,9 @@ TEST(MessageAfterRedraw, StaysUntilTheNextKey) {
     const Screen& drawn = r.dump(1);
     EXPECT_TRUE(drawn.contains(k.screen)) << drawn.text();
     EXPECT_EQ(drawn.row(24).find(k.message), 2u) << drawn.row(24);
-    EXPECT_EQ(r.dump(2).row(24).find(k.message), std::string::npos) << r.dump(2).row(24);
+    EXPECT_TRUE(r.dump(2).contains(k.screen)) << r.dump(2).text();
+    EXPECT_EQ(r.dump(2).row(24).find(k.message), std::string::npos)
+        << "the key cleared it: " << r.dump(2).row(24);
   }
 }
 
