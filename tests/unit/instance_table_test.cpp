@@ -321,7 +321,8 @@ TEST_F(InstanceTable, TheCopyListOffersUnusedRowsForCopiesStillAllowed) {
   int r = -2;
   scr_attr = c_data;
   scr_puts(8, 30, "under the list");
-  auto at_line = scripted("<Down><Down><dump><Enter>", [&] { r = select_copy(kListForm, 0, kLine2); });
+  auto at_line =
+      scripted("<Down><Down><dump><Enter>", [&] { r = select_copy(kListForm, 0, kLine2); });
   EXPECT_EQ(r, 3) << "the free row adds a copy";
   ASSERT_EQ(at_line.size(), 1u);
   EXPECT_NE(at_line[0].row(8).find("Wages list__________"), std::string::npos);
