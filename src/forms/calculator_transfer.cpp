@@ -1,5 +1,6 @@
 // Where a calculator result goes when it is transferred into the current field.
 #include "forms/forms.h"
+#include "screen/screen.h"
 
 namespace de91 {
 
@@ -16,7 +17,7 @@ void store_calculator_result(int t, int fld, int32_t value) {
   if (d.uval == nullptr) return;
   // The line's value comes from its supporting form, as for typing into it.
   if (actp != nullptr && (actp[fld] & kLinkBits) != 0) {
-    message_after_redraw(kSupportPresent);
+    message(kSupportPresent);
     return;
   }
   switch (decode_type(d.dcode)) {

@@ -13,6 +13,8 @@ constexpr int kRows = 13;
 constexpr int kPagerRow = 22;
 constexpr int kPgUpCol = 22;
 constexpr int kPgDnCol = 28;
+// The list's window, put back as it was when the list is left.
+constexpr int kTop = 3, kLeft = 18, kBottom = 22, kRight = 62;
 
 char title_text[kRowText];
 char row_text[kRows][kRowText];
@@ -42,24 +44,8 @@ int draw_copies(int t, int top, int last) {
   return first + 1;
 }
 
-}  // namespace
-
-int select_copy(int t, int parent, int fld) {
-  if (t <= 0 || t >= kFormTypes) return -1;
-  get_supforms(parent, t, fld);
-  int free_rows = form[t].maxcopy - form[t].inuse;
-  return continue_select_copy(t, parent, fld, fctr + (free_rows > 0 ? free_rows : 0));
-}
-
-int select_copy_F8(int t) {
-  if (t <= 0 || t >= kFormTypes) return -1;
-  get_allcopies(t);
-  return continue_select_copy(t, 0, 0, form[t].inuse - 1);
-}
-
-int continue_select_copy(int t, int parent, int fld, int last) {
-  if (t <= 0 || t >= kFormTypes || last < 0) return -1;
-  if (last >= kMaxInstances) last = kMaxInstances - 1;
+// The copy list's keys until a copy is picked or added (its instance) or the list is left (-1).
+int pick_copy(int t, int parent, int fld, int last) {
   ListCursor c;
   for (;;) {
     int first = draw_copies(t, c.top, last);
@@ -84,6 +70,31 @@ int continue_select_copy(int t, int parent, int fld, int last) {
         break;
     }
   }
+}
+
+}  // namespace
+
+int select_copy(int t, int parent, int fld) {
+  if (t <= 0 || t >= kFormTypes) return -1;
+  get_supforms(parent, t, fld);
+  int free_rows = form[t].maxcopy - form[t].inuse;
+  return continue_select_copy(t, parent, fld, fctr + (free_rows > 0 ? free_rows : 0));
+}
+
+int select_copy_F8(int t) {
+  if (t <= 0 || t >= kFormTypes) return -1;
+  get_allcopies(t);
+  return continue_select_copy(t, 0, 0, form[t].inuse - 1);
+}
+
+int continue_select_copy(int t, int parent, int fld, int last) {
+  if (t <= 0 || t >= kFormTypes || last < 0) return -1;
+  if (last >= kMaxInstances) last = kMaxInstances - 1;
+  uint8_t under[2 * (kBottom - kTop + 1) * (kRight - kLeft + 1)];
+  savescreen(kTop, kLeft, kBottom, kRight, under);
+  int r = pick_copy(t, parent, fld, last);
+  restorescreen(kTop, kLeft, kBottom, kRight, under);
+  return r;
 }
 
 }  // namespace de91

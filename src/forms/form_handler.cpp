@@ -25,8 +25,6 @@ constexpr int kFirstPageKey = key::ALT_1;
 constexpr int kLastPageKey = key::ALT_EQUALS;
 constexpr const char* kQuitQuestion = "OK to quit without saving tax return?";
 
-int after_redraw = 0;  // the message a command left for the next redraw, 0 for none
-
 // Function-key labels F1 ... F10 while a form is edited: Help, Save, Prime, Recalc, Menu, Supp,
 // Print, Forms, Ovride, Return.
 constexpr int kFormLabels[10] = {1, 5, 22, 8, 9, 7, 21, 6, 10, 4};
@@ -80,10 +78,8 @@ void redraw_form(int t, int page, bool clear) {
   scr_puts(kTitleRow, (80 - static_cast<int>(std::strlen(title))) / 2, title);
   show_page_number(page, form[t].lpg);
   tax_stat();
-  if (after_redraw != 0) {
-    message(after_redraw);
-    after_redraw = 0;
-  }
+  // A message raised just before the redraw stays in place of the result line until the next key.
+  message_again();
 }
 
 // A LIST shows its total at once, before the next redraw.
@@ -121,8 +117,6 @@ void toggle_override(int fld) {
 }  // namespace
 
 bool leaving_return = false;
-
-void message_after_redraw(int n) { after_redraw = n; }
 
 void setup() {
   set_keys(kFormLabels, kFormExits);

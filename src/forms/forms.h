@@ -201,8 +201,6 @@ int read_screen_offsets(const char* path);
 int form_handler(int inst);
 // The key context, function-key bar and frame of form editing.
 void setup();
-// Message n, shown once the form being edited has been redrawn over the window of a command.
-void message_after_redraw(int n);
 // Set when the user agreed to quit the return without saving: every form-handler level, and the
 // forms list that opened one, leaves until the caller of the first level is back.
 extern bool leaving_return;

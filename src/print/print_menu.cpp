@@ -94,8 +94,8 @@ int run_menu() {
     switch (k) {
       case '1':
         advance_choice();
-        while (define_printer() == '1') {
-        }
+        // Each sub-screen of the definition goes before the definition is shown again.
+        while (define_printer() == '1') back_to_menu();
         back_to_menu();
         break;
       case '2':

@@ -91,9 +91,7 @@ void wait_for_keyboardhit() {
   }
   if (errflag == 1) {
     CursorKeeper keep;
-    scr_attr = c_clear;
-    scr_scrup(0, 24, 1, 24, 53);
-    errflag = 0;
+    clear_message();
   }
 }
 

@@ -253,6 +253,10 @@ void fk_dsply();
 void help();
 int prompt(const char* question);
 void message(int n);
+// Shows the message again that no key has cleared yet, after a redraw drew over it; no bell.
+void message_again();
+// Takes the message off the status line, as the next key does.
+void clear_message();
 void flash_msg(const char* text);
 void clear_status_line();
 

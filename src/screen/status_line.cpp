@@ -18,6 +18,7 @@ constexpr uint8_t kBlink = 0x80;
 
 constexpr int kHelpPage = 0;
 constexpr int kHelpColumn = 17;
+constexpr int kHelpTop = 2, kHelpBottom = 22;  // the rows the help screen draws on
 
 constexpr int kPromptPage = 6;
 constexpr int kYesLabel = 11;
@@ -25,6 +26,16 @@ constexpr int kNoLabel = 12;
 
 // The prompt's question, kept here because the text item points at it while the page is shown.
 char question_text[81];
+
+// The text of the message on the status line until the next key, for a redraw to show again.
+const char* shown_message = nullptr;
+
+void put_message(const char* text) {
+  scr_attr = c_clear;
+  scr_scrup(0, kStatusRow, 1, kStatusRow, kMessageEnd);
+  scr_attr = c_message;
+  scr_puts(kStatusRow, 3, text);
+}
 
 int label_of(int key) {
   int n = ftbl[key];
@@ -36,12 +47,21 @@ int label_of(int key) {
 void message(int n) {
   if (n < 0 || n >= kMessages || msg_table[n] == nullptr) return;
   const char* text = msg_table[n];
-  scr_attr = c_clear;
-  scr_scrup(0, kStatusRow, 1, kStatusRow, kMessageEnd);
-  scr_attr = c_message;
-  scr_puts(kStatusRow, 3, text + 1);
+  shown_message = text + 1;
+  put_message(shown_message);
   if (text[0] != '0') beep();
   errflag = 1;
+}
+
+void message_again() {
+  if (errflag == 1 && shown_message != nullptr) put_message(shown_message);
+}
+
+void clear_message() {
+  scr_attr = c_clear;
+  scr_scrup(0, kStatusRow, 1, kStatusRow, kMessageEnd);
+  errflag = 0;
+  shown_message = nullptr;
 }
 
 void flash_msg(const char* text) {
@@ -67,6 +87,9 @@ void fk_dsply() {
 }
 
 void help() {
+  // The help frame reaches above the work area; what it covers is put back after it.
+  uint8_t covered[2 * (kHelpBottom - kHelpTop + 1) * 80];
+  savescreen(kHelpTop, 1, kHelpBottom, 80, covered);
   set_addr(0);
   scr_attr = c_clear;
   scr_scrup(0, 3, 1, 22, 80);
@@ -75,6 +98,7 @@ void help() {
   for (int key = 1; key <= 10; ++key) scr_puts(key + 2, kHelpColumn, fk_help[label_of(key)]);
   wait_for_keyboardhit();
   read_key();
+  restorescreen(kHelpTop, 1, kHelpBottom, 80, covered);
 }
 
 int prompt(const char* question) {

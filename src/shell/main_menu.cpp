@@ -49,6 +49,8 @@ void main_menu(int choice) {
         message(kMsgOptionsDamaged);
         options_damaged = false;
       }
+      // What went wrong on the way back here, a failed recall say, stays up until the next key.
+      message_again();
     }
     redraw = true;
     int k;

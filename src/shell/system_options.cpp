@@ -14,10 +14,17 @@ namespace de91 {
 namespace {
 
 constexpr int kMenuPage = 2, kDrivePage = 3, kColourPage = 4, kPreparerPage = 5, kFedPage = 7;
-constexpr int kSaveTop = 4, kSaveLeft = 7, kSaveBottom = 22, kSaveRight = 74;
+// What a setting screen draws over: its title on row 1 down to the end of the work area.
+constexpr int kSaveTop = 1, kSaveLeft = 1, kSaveBottom = 22, kSaveRight = 80;
 constexpr int32_t kLargeDisk = 2000000;
 
 int remembered_choice = 0;
+
+// The menu as it was before a setting screen; the clock is drawn anew over the row put back.
+void put_back(const uint8_t* under) {
+  restorescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, under);
+  timebuf[0] = '\0';
+}
 
 struct Binding {
   void* value;
@@ -135,12 +142,13 @@ void bind_settings() {
 void sys_options() {
   use_system_screen(optscr);
   bind_settings();
+  uint8_t under[2 * (kSaveBottom - kSaveTop + 1) * (kSaveRight - kSaveLeft + 1)];
   for (;;) {
     set_keys({{1, 1}, {10, 4}}, {key::ESC});
     fk_dsply();
     set_addr(0);
     scr_dsply(0, kMenuPage, 1);
-    savescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, window);
+    savescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, under);
     menufld = remembered_choice;
     int k = menu_hdlr(kMenuPage);
     int after = next_choice(kMenuPage, menufld);
@@ -148,15 +156,15 @@ void sys_options() {
     switch (k) {
       case '1':
         drive_settings();
-        restorescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, window);
+        put_back(under);
         break;
       case '2':
         screen_colors();
-        restorescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, window);
+        put_back(under);
         break;
       case '3':
         preparer_info();
-        restorescreen(kSaveTop, kSaveLeft, kSaveBottom, kSaveRight, window);
+        put_back(under);
         break;
       case '4':
         break;

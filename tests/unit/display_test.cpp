@@ -248,19 +248,26 @@ TEST_F(Display, HelpListsWhatEachActiveKeyDoesAndTakesOneKey) {
   ftbl[1] = 1;
   ftbl[2] = 7;
   ftbl[10] = 4;
+  scr_attr = c_data;
+  scr_puts(3, 17, "under the help");
   scr_puts(20, 1, "old screen");
-  scripted("x<dump>y", [] {
+  auto dumps = scripted("<dump-attr>xy", [] {
     help();
     wait_for_keyboardhit();
     EXPECT_EQ(read_key(), 'y') << "help consumed exactly one key";
   });
-  EXPECT_EQ(row_text(3, 5, 8), "Keys");
-  EXPECT_EQ(row_text(3, 17, 48), "Display function key HELP screen");
-  EXPECT_EQ(row_text(4, 17, 70), "Access the tax form that supports the highlighted line");
-  EXPECT_EQ(row_text(5, 17, 18), "  ") << "an inactive key's help text is one blank";
-  EXPECT_EQ(row_text(12, 17, 45), "Return to the previous screen");
-  EXPECT_EQ(attr_at(12, 17), c_normtext);
-  EXPECT_EQ(row_text(20, 1, 10), std::string(10, ' ')) << "the work area was cleared";
+  ASSERT_EQ(dumps.size(), 1u);
+  const test::Screen& shown = dumps[0];
+  EXPECT_EQ(shown.row(3).substr(4, 4), "Keys");
+  EXPECT_EQ(shown.row(3).substr(16, 32), "Display function key HELP screen");
+  EXPECT_EQ(shown.row(4).substr(16, 54), "Access the tax form that supports the highlighted line");
+  EXPECT_EQ(shown.row(5).substr(16, 2), "  ") << "an inactive key's help text is one blank";
+  EXPECT_EQ(shown.row(12).substr(16, 29), "Return to the previous screen");
+  EXPECT_EQ(shown.attr(12, 17), c_normtext);
+  EXPECT_EQ(shown.row(20).substr(0, 10), std::string(10, ' ')) << "the work area was cleared";
+  EXPECT_EQ(row_text(3, 17, 30), "under the help") << "what the help covered is put back";
+  EXPECT_EQ(row_text(20, 1, 10), "old screen");
+  EXPECT_EQ(attr_at(20, 1), c_data);
 }
 
 class Prompt : public test::SystemScreenTest {

@@ -171,7 +171,7 @@ TEST_F(FormHandlerParts, CalculatorResultsGoIntoAmountsAndWholeUnits) {
     duser[3].uval = nullptr;
     puser[3] = 0;
   }
-  message_after_redraw(0);
+  clear_message();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace de91 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::attr_at;
 using test::row_text;
 using test::ScopedEnv;
 
@@ -339,22 +340,32 @@ TEST_F(InstanceTable, AFormMarkedWithItsOwnSupportingFormIsDeletedOnce) {
 }
 
 TEST_F(InstanceTable, TheCopyListOffersUnusedRowsForCopiesStillAllowed) {
+  // A row of the list's window with nothing in it, between its borders.
+  const std::string blank_row = "\u2551" + std::string(43, ' ') + "\u2551";
   form[kListForm].maxcopy = 3;
   chg_display(0, kLine2);
   chg_display(0, kLine3);
   set_addr(kListForm);
   std::memcpy(actforms[1].formid, "Wages list          ", 20);
   int r = -2;
-  scripted("<Down><Down><Enter>", [&] { r = select_copy(kListForm, 0, kLine2); });
+  scr_attr = c_data;
+  scr_puts(8, 30, "under the list");
+  auto at_line =
+      scripted("<Down><Down><dump><Enter>", [&] { r = select_copy(kListForm, 0, kLine2); });
   EXPECT_EQ(r, 3) << "the free row adds a copy";
-  EXPECT_EQ(row_text(8, 30, 49), "Wages list__________");
-  EXPECT_EQ(row_text(9, 30, 49), "Unused______________");
-  EXPECT_EQ(row_text(10, 30, 49), std::string(20, ' ')) << "a row past the free ones is blank";
+  ASSERT_EQ(at_line.size(), 1u);
+  EXPECT_NE(at_line[0].row(8).find("Wages list__________"), std::string::npos);
+  EXPECT_NE(at_line[0].row(9).find("Unused______________"), std::string::npos);
+  EXPECT_NE(at_line[0].row(10).find(blank_row), std::string::npos)
+      << "a row past the free ones is blank";
+  EXPECT_EQ(row_text(8, 30, 43), "under the list") << "what the list covered is put back";
+  EXPECT_EQ(attr_at(8, 30), c_data);
   std::memcpy(actforms[3].formid, "Third               ", 20);
-  scripted("<Esc>", [&] { r = select_copy_F8(kListForm); });
+  auto all = scripted("<dump><Esc>", [&] { r = select_copy_F8(kListForm); });
   EXPECT_EQ(r, -1);
-  EXPECT_EQ(row_text(10, 30, 49), "Third_______________");
-  EXPECT_EQ(row_text(11, 30, 49), std::string(20, ' ')) << "no free rows among all copies";
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_NE(all[0].row(10).find("Third_______________"), std::string::npos);
+  EXPECT_NE(all[0].row(11).find(blank_row), std::string::npos) << "no free rows among all copies";
   EXPECT_TRUE(table_is_valid());
 }
 
@@ -364,27 +375,29 @@ TEST_F(InstanceTable, TheCopyListPagesThirteenRowsAtATime) {
     std::snprintf(actforms[n].formid, sizeof actforms[n].formid, "Copy %-15d", n);
   }
   struct Case {
-    const char* keys;
+    const char* moves;
+    const char* last;  // the key that ends the list
     int result;
-    const char* pager;  // row 22, columns 22 to 31
+    const char* pager;  // on row 22 before the last key
     const char* first_row;
   };
   const Case cases[] = {
-      {"<Esc>", -1, "PGDN", "Copy 1______________"},
-      {"<PgDn><Esc>", -1, "PGUP", "Copy 14_____________"},
-      {"<PgDn><Down><Enter>", 15, "PGUP", "Copy 14_____________"},
-      {"<PgDn><PgUp><Enter>", 1, "PGDN", "Copy 1______________"},
-      {"<Up><Up><Enter>", 1, "PGDN", "Copy 1______________"},
-      {"<End><Tab><Tab><Shift-Tab><Enter>", 2, "PGDN", "Copy 1______________"},
+      {"", "<Esc>", -1, "PGDN", "Copy 1______________"},
+      {"<PgDn>", "<Esc>", -1, "PGUP", "Copy 14_____________"},
+      {"<PgDn><Down>", "<Enter>", 15, "PGUP", "Copy 14_____________"},
+      {"<PgDn><PgUp>", "<Enter>", 1, "PGDN", "Copy 1______________"},
+      {"<Up><Up>", "<Enter>", 1, "PGDN", "Copy 1______________"},
+      {"<End><Tab><Tab><Shift-Tab>", "<Enter>", 2, "PGDN", "Copy 1______________"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(std::string(c.moves) + c.last);
     int r = -2;
-    scripted(c.keys, [&] { r = select_copy_F8(kListForm); });
+    auto dumps = scripted(std::string(c.moves) + "<dump>" + c.last,
+                          [&] { r = select_copy_F8(kListForm); });
     EXPECT_EQ(r, c.result);
-    std::string pager = row_text(22, 22, 31);
-    EXPECT_NE(pager.find(c.pager), std::string::npos) << pager;
-    EXPECT_EQ(row_text(8, 30, 49), c.first_row);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_NE(dumps[0].row(22).find(c.pager), std::string::npos) << dumps[0].row(22);
+    EXPECT_NE(dumps[0].row(8).find(c.first_row), std::string::npos) << dumps[0].row(8);
   }
   EXPECT_EQ(ctr5, 15) << "choosing among all copies never adds one";
 }
