@@ -137,7 +137,8 @@ int form_handler(int inst) {
   scr_scrup(0, 1, 1, 25, 80);
   if (!load_forms(t)) return 0;
   if (form[t].copyinmem == 0 && !is_main_form(t)) init_input(t);
-  load_data(t, inst);
+  // Values that could not be brought in are another copy's: editing them would change that copy.
+  if (!load_data(t, inst)) return 0;
   init_form(t, inst);
   const uint32_t pin = pin_instance(inst);
 

@@ -57,9 +57,10 @@ TEST(MessageAfterRedraw, StaysUntilTheNextKey) {
        "Form 1 Resident Return 1991", kRedrawForm},
       {"F3 without federal returns", Drive::fresh, {}, "11<F3>", "No tax returns on diskette",
        "Form 1 Resident Return 1991", kRedrawForm},
+      // The second list is not opened on the first one's values: its line's form stays.
       {"a second list that cannot write out the first", Drive::filling, {},
        "11<PgDn><F6>Wages<Tab>ACME<Tab>1<Tab><Esc><Down><F6>", "Error with temp storage file",
-       "Supporting Detail List", kMoveInForm},
+       "3 Taxable pensions and annuities", kMoveInForm},
       {"a damaged return recalled", Drive::damaged_return, {}, "12<Enter>",
        "Error loading tax return", "1 Work on a tax return", kHelpOverMenu},
   };
