@@ -221,12 +221,29 @@ TEST_F(ToolPrint, StatementsShareAPageAndALongListGoesOnWithItsHeadings) {
   EXPECT_GE(column(line_with(second, "     TOTAL"), "1,035.00"), 46) << second;
 }
 
-TEST_F(ToolPrint, AMissingPrintFormatStopsTheRun) {
-  fs::remove(c_.path("DATA/MA2210.P91"));
-  std::string printed = print({form1("JOHN"), form("MA2210"), form("MAES")});
-  EXPECT_TRUE(printed.empty());
-  EXPECT_NE(errors().find("Print file for form not found"), std::string::npos) << errors();
-  EXPECT_FALSE(c_.exists("OUT.TXT"));
+TEST_F(ToolPrint, AMissingCutOrDamagedPrintFormatStopsTheRun) {
+  const std::string whole = c_.read("DATA/MA2210.P91");
+  std::string changed = whole;
+  changed[whole.size() / 2] ^= 1;
+  struct Case {
+    const char* what;
+    bool present;
+    std::string file;
+  };
+  const Case cases[] = {{"missing", false, ""},
+                        {"empty", true, ""},
+                        {"its last byte cut", true, whole.substr(0, whole.size() - 1)},
+                        {"cut in half", true, whole.substr(0, whole.size() / 2)},
+                        {"a byte changed", true, changed}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fs::remove(c_.path("DATA/MA2210.P91"));
+    if (k.present) c_.write("DATA/MA2210.P91", k.file);
+    std::string printed = print({form1("JOHN"), form("MA2210"), form("MAES")});
+    EXPECT_TRUE(printed.empty());
+    EXPECT_NE(errors().find("Print file for form not found"), std::string::npos) << errors();
+    EXPECT_FALSE(c_.exists("OUT.TXT"));
+  }
 }
 
 // The real program on a C: drive with its returns in C:\RETURNS and the test print formats in

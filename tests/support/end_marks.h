@@ -1,0 +1,12 @@
+// The end marks the system's compilers and writers put after a file's bytes, for tests that
+// write such files by hand.
+#pragma once
+
+#include <string>
+
+namespace de91::test {
+
+// A print format file of these format bytes.
+std::string whole_format(const std::string& bytes);
+
+}  // namespace de91::test
