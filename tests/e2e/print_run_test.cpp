@@ -246,6 +246,32 @@ TEST_F(ToolPrint, AMissingCutOrDamagedPrintFormatStopsTheRun) {
   }
 }
 
+TEST_F(ToolPrint, AMissingCutOrDamagedDriverPrintsNothing) {
+  const std::string whole = c_.read("DATA/EPSON9.DRV");
+  std::string changed = whole;
+  changed[3] ^= 1;
+  struct Case {
+    const char* what;
+    bool present;
+    std::string file;
+  };
+  const Case cases[] = {{"missing", false, ""},
+                        {"empty", true, ""},
+                        {"its last byte cut", true, whole.substr(0, whole.size() - 1)},
+                        {"cut after its first code", true, whole.substr(0, whole.find('\n') + 1)},
+                        {"a byte changed", true, changed}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fs::remove(c_.path("DATA/EPSON9.DRV"));
+    if (k.present) c_.write("DATA/EPSON9.DRV", k.file);
+    EXPECT_TRUE(print({form1("JOHN")}).empty());
+    EXPECT_NE(errors().find("Can't find print driver (.DRV)"), std::string::npos) << errors();
+    EXPECT_FALSE(c_.exists("OUT.TXT"));
+  }
+  c_.write("DATA/EPSON9.DRV", whole);
+  EXPECT_FALSE(print({form1("JOHN")}).empty()) << errors();
+}
+
 // The real program on a C: drive with its returns in C:\RETURNS and the test print formats in
 // its program directory (where the shipped ones of the same name take their place).
 class ProgramPrint : public ::testing::Test {

@@ -11,4 +11,11 @@ std::string whole_format(const std::string& bytes) {
   return bytes + std::string(reinterpret_cast<const char*>(mark), sizeof mark);
 }
 
+std::string whole_driver(const std::string& lines) {
+  char end[endmark::kDriverLineBytes];
+  endmark::driver_line(static_cast<uint32_t>(lines.size()), checksum_of(lines.data(), lines.size()),
+                       end);
+  return lines + end + "\r\n";
+}
+
 }  // namespace de91::test

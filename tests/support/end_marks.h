@@ -8,5 +8,7 @@ namespace de91::test {
 
 // A print format file of these format bytes.
 std::string whole_format(const std::string& bytes);
+// A printer driver file of these lines, each ended by its line feed.
+std::string whole_driver(const std::string& lines);
 
 }  // namespace de91::test
