@@ -10,5 +10,7 @@ namespace de91::test {
 std::string whole_format(const std::string& bytes);
 // A printer driver file of these lines, each ended by its line feed.
 std::string whole_driver(const std::string& lines);
+// A federal return file of these records, with the end record the federal program gives them.
+std::string whole_federal(const std::string& records);
 
 }  // namespace de91::test
