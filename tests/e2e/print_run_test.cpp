@@ -382,5 +382,26 @@ TEST_F(ProgramPrint, APrinterThatIsNotReadyAsksAndEscCancels) {
   }
 }
 
+// On a write-protected program drive nothing puts a damaged format right at start-up: printing
+// from the form says so, prints nothing and the form comes back with the message on it.
+TEST(DamagedFormat, PrintingFromAFormReportsItAndPrintsNothing) {
+  TempDrive c, d;
+  RunOptions install;
+  install.drive_c = c.root();
+  run_script("q", install);
+  const std::string whole = c.read("DE91/MA1.P91");
+  c.write("DE91/MA1.P91", whole.substr(0, whole.size() / 2));
+  c.write("DE91/DE91.OPT", "BD:\\\r\nCD:\\\r\nD11NN1YNYYYN1Y\r\n");
+  RunOptions o;
+  o.drive_c = c.root();
+  o.env["DE91_DRIVE_C"] = "ro:" + c.root();
+  o.env["DE91_DRIVE_D"] = d.root();
+  RunResult r = run_script("11JOHN<Enter><F7>3<dump>", o);
+  ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
+  EXPECT_TRUE(r.dump(1).contains("Print file for form not found")) << r.dump(1).text();
+  EXPECT_TRUE(r.dump(1).contains("PG  1 of")) << r.dump(1).text();
+  EXPECT_TRUE(!d.exists("TAX.LDT") || d.read("TAX.LDT").empty()) << d.read("TAX.LDT");
+}
+
 }  // namespace
 }  // namespace de91::test
