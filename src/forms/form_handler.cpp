@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kTitleRow = 1;
 constexpr int kStatusRow = 24;
-constexpr int kMessageEnd = 53;  // messages take the status line up to this column
 constexpr int kMarkerOffset = 3;  // the "C"/"O" marker stands this many columns left of a field
 constexpr int kListItems = 45;
 constexpr int kListTotalField = 1;
@@ -146,13 +145,9 @@ int form_handler(int inst) {
     }
     if (redraw) {
       redraw = false;
-      // A message a command showed stays over the redrawn form until the next key.
-      uint8_t shown[2 * kMessageEnd];
-      const bool keep = errflag == 1;
-      if (keep) savescreen(kStatusRow, 1, kStatusRow, kMessageEnd, shown);
+      MessageKeeper keep;
       if (!recalc(inst, t, copy)) return 0;
       redraw_form(t, page, clear);
-      if (keep) restorescreen(kStatusRow, 1, kStatusRow, kMessageEnd, shown);
       clear = true;
     }
     const int serial = deletion_serial;

@@ -255,6 +255,20 @@ int prompt(const char* question);
 void message(int n);
 void flash_msg(const char* text);
 void clear_status_line();
+inline constexpr int kMessageColumns = 53;  // of the status line, from its first
+// A message shown since the last key, put back on the status line when the screen has been drawn
+// again: every message stays until the next key.
+class MessageKeeper {
+ public:
+  MessageKeeper();
+  ~MessageKeeper();
+  MessageKeeper(const MessageKeeper&) = delete;
+  MessageKeeper& operator=(const MessageKeeper&) = delete;
+
+ private:
+  bool shown_;
+  uint8_t cells_[2 * kMessageColumns];
+};
 
 // Menus, pick lists, field screens:
 extern int menufld;  // the text item a menu or list starts on and ended on (0 = first choice)

@@ -44,6 +44,15 @@ void message(int n) {
   errflag = 1;
 }
 
+MessageKeeper::MessageKeeper() : shown_(errflag == 1) {
+  static_assert(kMessageColumns == kMessageEnd);
+  if (shown_) savescreen(kStatusRow, 1, kStatusRow, kMessageEnd, cells_);
+}
+
+MessageKeeper::~MessageKeeper() {
+  if (shown_) restorescreen(kStatusRow, 1, kStatusRow, kMessageEnd, cells_);
+}
+
 void flash_msg(const char* text) {
   if (text == nullptr) return;
   scr_attr = static_cast<uint8_t>(c_message | kBlink);

@@ -37,13 +37,16 @@ void main_menu(int choice) {
   for (;;) {
     menu_keys();
     if (redraw) {
-      scr_attr = c_clear;
-      scr_scrup(0, 1, 1, 25, 80);
-      timebuf[0] = '\0';
-      fk_dsply();
-      set_addr(0);
-      scr_dsply(0, 1, 1);
-      scr_dsply(0, 2, 1);
+      {
+        MessageKeeper keep;
+        scr_attr = c_clear;
+        scr_scrup(0, 1, 1, 25, 80);
+        timebuf[0] = '\0';
+        fk_dsply();
+        set_addr(0);
+        scr_dsply(0, 1, 1);
+        scr_dsply(0, 2, 1);
+      }
       recovery_notice();
       if (options_damaged) {
         message(kMsgOptionsDamaged);

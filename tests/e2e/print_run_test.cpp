@@ -382,25 +382,48 @@ TEST_F(ProgramPrint, APrinterThatIsNotReadyAsksAndEscCancels) {
   }
 }
 
-// On a write-protected program drive nothing puts a damaged format right at start-up: printing
-// from the form says so, prints nothing and the form comes back with the message on it.
-TEST(DamagedFormat, PrintingFromAFormReportsItAndPrintsNothing) {
-  TempDrive c, d;
-  RunOptions install;
-  install.drive_c = c.root();
-  run_script("q", install);
-  const std::string whole = c.read("DE91/MA1.P91");
-  c.write("DE91/MA1.P91", whole.substr(0, whole.size() / 2));
-  c.write("DE91/DE91.OPT", "BD:\\\r\nCD:\\\r\nD11NN1YNYYYN1Y\r\n");
-  RunOptions o;
-  o.drive_c = c.root();
-  o.env["DE91_DRIVE_C"] = "ro:" + c.root();
-  o.env["DE91_DRIVE_D"] = d.root();
-  RunResult r = run_script("11JOHN<Enter><F7>3<dump>", o);
+// On a write-protected program drive nothing puts a damaged format right at start-up: the
+// program's own data with Form 1's format cut in half, the returns and the work file on D:.
+class DamagedFormat : public ::testing::Test {
+ protected:
+  DamagedFormat() {
+    RunOptions install;
+    install.drive_c = c_.root();
+    run_script("q", install);
+    const std::string whole = c_.read("DE91/MA1.P91");
+    c_.write("DE91/MA1.P91", whole.substr(0, whole.size() / 2));
+    c_.write("DE91/DE91.OPT", "BD:\\\r\nCD:\\\r\nD11NN1YNYYYN1Y\r\n");
+  }
+
+  RunResult run(const std::string& script) {
+    RunOptions o;
+    o.drive_c = c_.root();
+    o.env["DE91_DRIVE_C"] = "ro:" + c_.root();
+    o.env["DE91_DRIVE_D"] = d_.root();
+    return run_script(script, o);
+  }
+
+  TempDrive c_, d_;
+};
+
+TEST_F(DamagedFormat, PrintingFromAFormReportsItAndPrintsNothing) {
+  RunResult r = run("11JOHN<Enter><F7>3<dump>");
   ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
   EXPECT_TRUE(r.dump(1).contains("Print file for form not found")) << r.dump(1).text();
-  EXPECT_TRUE(r.dump(1).contains("PG  1 of")) << r.dump(1).text();
-  EXPECT_TRUE(!d.exists("TAX.LDT") || d.read("TAX.LDT").empty()) << d.read("TAX.LDT");
+  EXPECT_TRUE(r.dump(1).contains("PG  1 of")) << "the form comes back with the message";
+  EXPECT_TRUE(!d_.exists("TAX.LDT") || d_.read("TAX.LDT").empty()) << d_.read("TAX.LDT");
+}
+
+TEST_F(DamagedFormat, PrintingSavedReturnsReportsItAndPrintsNothing) {
+  d_.write("SMITH.json", json_return({form1("JOHN")}));
+  const std::string cmd = "DE91_DRIVE_C='" + c_.root() + "' '" + DE91_TOOL_BINARY + "' import '" +
+                          d_.path("SMITH.json") + "' '" + d_.path("SMITH.MA1") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  RunResult r = run("2+<Enter>3<dump>");
+  ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
+  EXPECT_TRUE(r.dump(1).contains("Print file for form not found")) << r.dump(1).text();
+  EXPECT_TRUE(r.dump(1).contains("Main Menu")) << "the main menu comes back with the message";
+  EXPECT_TRUE(!d_.exists("SMITH.LDT") || d_.read("SMITH.LDT").empty()) << d_.read("SMITH.LDT");
 }
 
 }  // namespace
