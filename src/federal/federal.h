@@ -25,6 +25,12 @@ struct primetbl {
 };
 // The index of the first row of tbl for federal form af and field i, or -1.
 int srchtbl(const primetbl* tbl, int af, int i);
+// A federal return file ends with an end record: its tag, then the number of bytes of the file
+// before the record and their checksum (util/checksum.h), 32-bit little-endian each. Priming
+// takes nothing from a file that does not end with the one its bytes give.
+inline constexpr char kEndRecord = 'E';
+inline constexpr int kEndRecordBody = 9;
+
 // Lets the user pick a federal return file and primes the return from it: 1 when primed, 27
 // when cancelled or failed.
 int prime_return();

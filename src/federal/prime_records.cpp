@@ -1,5 +1,6 @@
 // Reading a federal return file record by record and writing the values the priming table names
 // into the state forms.
+#include <cstdio>
 #include <cstring>
 
 #include "calc/calc.h"
@@ -11,6 +12,7 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
+#include "util/checksum.h"
 #include "util/util.h"
 
 namespace de91 {
@@ -38,16 +40,44 @@ int16_t le16(const uint8_t* v, int n) {
   return static_cast<int16_t>(x);
 }
 
-// Reads and drops n bytes; false when the file ends first.
-bool skip_block(int h, int n) {
-  uint8_t buf[512];
-  while (n > 0) {
-    unsigned want = n < static_cast<int>(sizeof buf) ? static_cast<unsigned>(n) : sizeof buf;
-    if (platform::dos_read(h, buf, want) != static_cast<int>(want)) return false;
-    n -= static_cast<int>(want);
+// The file read from its start, every byte counted into the checksum its end record gives.
+class RecordReader {
+ public:
+  explicit RecordReader(int h) : h_(h) {}
+
+  // Reads n bytes; false when the file ends first.
+  bool read(uint8_t* buf, int n) {
+    if (n <= 0) return true;
+    if (platform::dos_read(h_, buf, static_cast<unsigned>(n)) != n) return false;
+    count_ += static_cast<uint32_t>(n);
+    sum_ = checksum_of(buf, static_cast<size_t>(n), sum_);
+    return true;
   }
-  return true;
-}
+
+  // Reads and drops n bytes; false when the file ends first.
+  bool skip(int n) {
+    uint8_t buf[512];
+    while (n > 0) {
+      const int want = n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf);
+      if (!read(buf, want)) return false;
+      n -= want;
+    }
+    return true;
+  }
+
+  bool at_end() {
+    uint8_t b;
+    return platform::dos_read(h_, &b, 1) == 0;
+  }
+
+  uint32_t count() const { return count_; }
+  uint32_t sum() const { return sum_; }
+
+ private:
+  int h_;
+  uint32_t count_ = 0;
+  uint32_t sum_ = kChecksumStart;
+};
 
 bool in_ma(const prime::Totals& t) {
   return (t.state_code[0] == 'M' && t.state_code[1] == 'A') ||
@@ -166,30 +196,42 @@ void take_description(const uint8_t* body, int len) {
     cdesc[k] = static_cast<char>(body[kDescAt + k]);
 }
 
-// Reads every record of the open file; false at a bad length or a short read.
-bool read_records(int h, const primetbl* tbl, prime::Totals& t) {
+uint32_t le32u(const uint8_t* v) { return static_cast<uint32_t>(le32(v, 4)); }
+
+// Reads every record of the open file, applying them to `t` (none: only read); false at a bad
+// length, a short read, or an end record missing or not matching the bytes before it.
+bool read_records(int h, const primetbl* tbl, prime::Totals* t) {
+  RecordReader in(h);
   int af = 0;
   uint8_t body[kMostBody];
   for (;;) {
+    const uint32_t before = in.count(), sum = in.sum();
     uint8_t lb[2];
-    if (platform::dos_read(h, lb, 2) != 2) return true;
+    if (!in.read(lb, 2)) return false;
     const int len = (lb[0] | lb[1] << 8) - 2;
     if (len < 0 || len > kMostBody) return false;
-    if (len > 0 && platform::dos_read(h, body, static_cast<unsigned>(len)) != len) return false;
+    if (!in.read(body, len)) return false;
     if (len == 0) continue;
     switch (body[0]) {
-      case 'H': take_description(body, len); break;
+      case kEndRecord:
+        return len == kEndRecordBody && le32u(body + 1) == before && le32u(body + 5) == sum &&
+               in.at_end();
+      case 'H':
+        if (t) take_description(body, len);
+        break;
       case 'S':
-        if (!skip_block(h, kSBlock)) return false;
+        if (!in.skip(kSBlock)) return false;
         break;
       case 'I':
       case 'B':
-        if (!skip_block(h, kIBBlock)) return false;
+        if (!in.skip(kIBBlock)) return false;
         break;
       case 'F':
         if (len > 1) af = static_cast<int8_t>(body[1]);
         break;
-      default: data_record(tbl, af, body, len, t); break;
+      default:
+        if (t) data_record(tbl, af, body, len, *t);
+        break;
     }
   }
 }
@@ -225,7 +267,10 @@ int prime_MA() {
     message(kDiskError);
     return 0;
   }
-  const bool whole = read_records(h, tbl, t);
+  // The file is read through once before a value is taken, so one cut short or damaged primes
+  // nothing.
+  const bool whole = read_records(h, tbl, nullptr) && platform::dos_seek(h, 0, SEEK_SET) == 0 &&
+                     read_records(h, tbl, &t);
   platform::dos_close(h);
   if (!whole) {
     back_to(saveform, savetbl5);

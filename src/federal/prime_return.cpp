@@ -31,8 +31,14 @@ bool take_marked_name() {
 int prime_return() {
   sort_dir = 1;
   int result = kNotPrimed;
-  if (tax_dir(d_federal, lit_r91, 'M', sel) == 1 && take_marked_name() && prime_MA() == 1)
-    result = kPrimed;
+  char own_name[sizeof cfile];
+  std::memcpy(own_name, cfile, sizeof cfile);
+  if (tax_dir(d_federal, lit_r91, 'M', sel) == 1 && take_marked_name()) {
+    if (prime_MA() == 1)
+      result = kPrimed;
+    else  // the return takes the federal file's name only with its values
+      std::memcpy(cfile, own_name, sizeof cfile);
+  }
   setup();
   sort_dir = 1;
   return result;

@@ -45,8 +45,17 @@ const char* print_name(int t) {
   return form[t].name;
 }
 
+// Bytes of the open format left before its end mark.
+long format_left = 0;
+
+int next_byte(FILE* f) {
+  if (format_left <= 0) return EOF;
+  --format_left;
+  return std::fgetc(f);
+}
+
 int read_operand(FILE* f) {
-  int c = std::fgetc(f);
+  int c = next_byte(f);
   return c == EOF ? 0 : c;
 }
 
@@ -55,7 +64,7 @@ int read_operand(FILE* f) {
 bool read_name(FILE* f) {
   int n = 0;
   for (;;) {
-    int c = std::fgetc(f);
+    int c = next_byte(f);
     if (c == EOF) return false;
     if (c == kNameEnd) break;
     if (n + 1 >= static_cast<int>(sizeof field)) return false;
@@ -262,7 +271,11 @@ int print(int instance) {
     build_fname(path, lit_drvB, name, "");
     formfile = platform::dos_fopen(path, "rb");
   }
-  if (!formfile) {
+  // A file cut short or damaged is refused whole, before anything of it is printed.
+  const long content = formfile ? format_content(formfile, format_tolookfor, file_format) : -1;
+  if (content < 0) {
+    if (formfile) platform::dos_fclose(formfile);
+    formfile = nullptr;
     scr_attr = c_message;
     scr_puts(13, 26, "Error with    ");
     scr_puts(13, 40, path);
@@ -272,19 +285,20 @@ int print(int instance) {
 
   int result = 1;
   FILE* f = formfile;
-  int c = std::fgetc(f);
+  format_left = content;
+  int c = next_byte(f);
   while (c != EOF) {
     if (platform::key_hit()) {
       result = read_key();
       if (result == key::ESC) break;
     }
     if (c == '/') {
-      int x = std::fgetc(f);
+      int x = next_byte(f);
       if (x == '/') {
-        int mark = std::fgetc(f);
+        int mark = next_byte(f);
         if (mark == EOF) break;
         file_format = static_cast<char>(mark);
-        c = std::fgetc(f);
+        c = next_byte(f);
         continue;
       }
       if (file_format == format_tolookfor) place_text("/");
@@ -304,7 +318,7 @@ int print(int instance) {
         write_out(c);
       }
     }
-    c = std::fgetc(f);
+    c = next_byte(f);
   }
   platform::dos_fclose(f);
   formfile = nullptr;

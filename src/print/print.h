@@ -79,8 +79,12 @@ inline constexpr int kCodeA = 0, kCodeB = 1, kCodeC = 2, kCodeD = 3, kCodeE = 4,
 // True for the page printers, kinds "5" and "6".
 bool hp_printer();
 // Prints instance `instance` of the return from its format file: 27 when Esc was pressed or the
-// format file is missing, else the last key read while printing, or 1.
+// format file is missing, cut short or damaged, else the last key read while printing, or 1.
 int print(int instance);
+// The number of bytes of the open format file before its end mark, with the file back at its
+// start, when the mark matches them and every command of section `played` has its operands there
+// (reading from section mark `from` on); -1 for a file cut short or damaged.
+long format_content(FILE* f, char played, char from);
 // Carries out command byte `command` (220 ... 255), reading its operands from `file`. 0 when the
 // form must stop (a name without its "*" within the shared buffer), else 1.
 int interpret(FILE* file, int type, int instance, int command);

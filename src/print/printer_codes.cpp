@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "print/end_marks.h"
 #include "print/print.h"
 #include "screen/screen.h"
 #include "util/util.h"
@@ -31,21 +32,58 @@ FILE* open_driver(const char* name) {
   return platform::dos_fopen(path, "rb");
 }
 
-// Reads one driver line: 1, or 0 at the end of the file, at byte 26, or on a last line without a
-// line feed, or kLineTooLong for a line longer than any a driver holds (a damaged driver).
-int driver_line(FILE* f, char* line, size_t size) {
-  size_t n = 0;
-  for (;;) {
-    int c = std::fgetc(f);
-    if (c == EOF || c == kEndOfFile) return 0;
-    if (c == '\n') break;
-    if (c == '\r') continue;
-    if (n + 1 >= size) return kLineTooLong;
-    line[n++] = static_cast<char>(c);
+// A driver file read line by line, with the number of bytes before the line last read and their
+// checksum, which its end line must give.
+class DriverLines {
+ public:
+  explicit DriverLines(FILE* f) : f_(f) {}
+
+  // Reads one line: 1, or 0 at the end of the file, at byte 26, or on a last line without a line
+  // feed, or kLineTooLong for a line longer than any a driver holds (a damaged driver).
+  int next(char* line, size_t size) {
+    line_n_ = n_;
+    line_sum_ = sum_;
+    size_t k = 0;
+    for (;;) {
+      int c = get();
+      if (c == EOF || c == kEndOfFile) return 0;
+      if (c == '\n') break;
+      if (c == '\r') continue;
+      if (k + 1 >= size) return kLineTooLong;
+      line[k++] = static_cast<char>(c);
+    }
+    line[k] = '\0';
+    return 1;
   }
-  line[n] = '\0';
-  return 1;
-}
+
+  static bool is_end_line(const char* line) {
+    return std::strncmp(line, endmark::kDriverLineStart, sizeof endmark::kDriverLineStart - 1) == 0;
+  }
+
+  // Whether `line`, the line last read, is the end line of the bytes before it and the file ends
+  // after it.
+  bool ends_whole(const char* line) {
+    char want[endmark::kDriverLineBytes];
+    endmark::driver_line(line_n_, line_sum_, want);
+    if (std::strcmp(line, want) != 0) return false;
+    int c = get();
+    return c == EOF || c == kEndOfFile;
+  }
+
+ private:
+  int get() {
+    int c = std::fgetc(f_);
+    if (c != EOF) {
+      ++n_;
+      sum_ = checksum_add(sum_, static_cast<uint8_t>(c));
+    }
+    return c;
+  }
+
+  FILE* f_;
+  uint32_t n_ = 0, sum_ = kChecksumStart;
+  uint32_t line_n_ = 0, line_sum_ = kChecksumStart;
+};
 
 }  // namespace
 
@@ -131,10 +169,19 @@ int printer_defaults() {
     pcb_ptr = 0;
     // A slot the driver does not name sends nothing, never bytes of another printer's code.
     for (const char*& slot : printer_command) slot = "";
+    // Codes are taken only from a driver that ends with its end line: one cut short or damaged
+    // leaves the codes in force.
+    DriverLines lines(f);
     char line[kLineBytes];
-    int got = 0;
-    while (ok && (got = driver_line(f, line, sizeof line)) == 1) ok = save_control_code(line);
-    if (got == kLineTooLong) ok = 0;
+    bool whole = false;
+    while (ok && lines.next(line, sizeof line) == 1) {
+      if (DriverLines::is_end_line(line)) {
+        whole = lines.ends_whole(line);
+        break;
+      }
+      ok = save_control_code(line);
+    }
+    if (!whole) ok = 0;
     platform::dos_fclose(f);
     if (!ok) {
       std::memcpy(printer_command, slots, sizeof slots);

@@ -13,7 +13,8 @@
 //
 // The file: a header record "H" (the date and time fields, then the description, blank-padded
 // to 25 characters, longer ones whole), then the items in their order, each run of values of
-// one federal form after an "F" record naming it.
+// one federal form after an "F" record naming it, and last the end record with the length and
+// checksum of everything before it.
 #include "tool/fedfile_command.h"
 
 #include <cerrno>
@@ -25,6 +26,7 @@
 #include <sstream>
 
 #include "federal/prime_tables.h"
+#include "util/checksum.h"
 
 namespace de91::tool {
 
@@ -262,6 +264,10 @@ bool fedfile_bytes(const std::string& text, std::string& out, std::string& error
   out.clear();
   record(out, header);
   out += p.records;
+  std::string end(1, kEndRecord);
+  put32(end, static_cast<int32_t>(out.size()));
+  put32(end, static_cast<int32_t>(checksum_of(out.data(), out.size())));
+  record(out, end);
   return true;
 }
 

@@ -73,7 +73,11 @@ bool print_to_file(const std::string& data_dir, const std::string& out, const Pr
   pr_opt7 = 'N';
   horiz_adj = vert_adj = 0;
   printer_code_override = 'D';
-  printer_defaults();
+  // Nothing prints without the printer's codes: a driver missing, cut short or damaged stops it.
+  if (!printer_defaults()) {
+    error = "printing stopped: " + status_line_text();
+    return false;
+  }
   setup_string();
   if (print_loop() != 1) {
     std::string shown = status_line_text();

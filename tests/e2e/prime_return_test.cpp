@@ -62,6 +62,22 @@ TEST_F(PrimeFromFederal, PrimeKeysListTheFederalReturnsAndPrimeThePickedOne) {
   }
 }
 
+TEST_F(PrimeFromFederal, AFederalFileCutShortPrimesNothingAndSaysSo) {
+  const std::string whole = c_.read("FED/SMITH.R91");
+  for (size_t keep : {size_t{0}, whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE("SMITH.R91 cut to " + std::to_string(keep) + " bytes");
+    c_.write("FED/SMITH.R91", whole.substr(0, keep));
+    RunResult r = run("11<F3><Down><Enter><dump><PgDn><dump><F2><dump>");
+    ASSERT_GE(r.dumps.size(), 3u) << r.errors;
+    const Screen& page1 = r.dump(1);
+    EXPECT_TRUE(page1.contains("Error loading tax return")) << page1.text();
+    EXPECT_FALSE(page1.contains("JOHN")) << page1.text();
+    EXPECT_FALSE(r.dump(2).contains("41234.56")) << r.dump(2).text();
+    EXPECT_TRUE(r.dump(3).contains("Save Tax Return")) << r.dump(3).text();
+    EXPECT_FALSE(r.dump(3).contains("SMITH")) << "the return keeps its own name";
+  }
+}
+
 TEST_F(PrimeFromFederal, LeavingAPrimedReturnAsksToSaveIt) {
   RunResult r = run("11<F3><Enter><Esc><dump>");
   ASSERT_GE(r.dumps.size(), 1u) << r.errors;

@@ -221,12 +221,55 @@ TEST_F(ToolPrint, StatementsShareAPageAndALongListGoesOnWithItsHeadings) {
   EXPECT_GE(column(line_with(second, "     TOTAL"), "1,035.00"), 46) << second;
 }
 
-TEST_F(ToolPrint, AMissingPrintFormatStopsTheRun) {
-  fs::remove(c_.path("DATA/MA2210.P91"));
-  std::string printed = print({form1("JOHN"), form("MA2210"), form("MAES")});
-  EXPECT_TRUE(printed.empty());
-  EXPECT_NE(errors().find("Print file for form not found"), std::string::npos) << errors();
-  EXPECT_FALSE(c_.exists("OUT.TXT"));
+TEST_F(ToolPrint, AMissingCutOrDamagedPrintFormatStopsTheRun) {
+  const std::string whole = c_.read("DATA/MA2210.P91");
+  std::string changed = whole;
+  changed[whole.size() / 2] ^= 1;
+  struct Case {
+    const char* what;
+    bool present;
+    std::string file;
+  };
+  const Case cases[] = {{"missing", false, ""},
+                        {"empty", true, ""},
+                        {"its last byte cut", true, whole.substr(0, whole.size() - 1)},
+                        {"cut in half", true, whole.substr(0, whole.size() / 2)},
+                        {"a byte changed", true, changed}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fs::remove(c_.path("DATA/MA2210.P91"));
+    if (k.present) c_.write("DATA/MA2210.P91", k.file);
+    std::string printed = print({form1("JOHN"), form("MA2210"), form("MAES")});
+    EXPECT_TRUE(printed.empty());
+    EXPECT_NE(errors().find("Print file for form not found"), std::string::npos) << errors();
+    EXPECT_FALSE(c_.exists("OUT.TXT"));
+  }
+}
+
+TEST_F(ToolPrint, AMissingCutOrDamagedDriverPrintsNothing) {
+  const std::string whole = c_.read("DATA/EPSON9.DRV");
+  std::string changed = whole;
+  changed[3] ^= 1;
+  struct Case {
+    const char* what;
+    bool present;
+    std::string file;
+  };
+  const Case cases[] = {{"missing", false, ""},
+                        {"empty", true, ""},
+                        {"its last byte cut", true, whole.substr(0, whole.size() - 1)},
+                        {"cut after its first code", true, whole.substr(0, whole.find('\n') + 1)},
+                        {"a byte changed", true, changed}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fs::remove(c_.path("DATA/EPSON9.DRV"));
+    if (k.present) c_.write("DATA/EPSON9.DRV", k.file);
+    EXPECT_TRUE(print({form1("JOHN")}).empty());
+    EXPECT_NE(errors().find("Can't find print driver (.DRV)"), std::string::npos) << errors();
+    EXPECT_FALSE(c_.exists("OUT.TXT"));
+  }
+  c_.write("DATA/EPSON9.DRV", whole);
+  EXPECT_FALSE(print({form1("JOHN")}).empty()) << errors();
 }
 
 // The real program on a C: drive with its returns in C:\RETURNS and the test print formats in
@@ -337,6 +380,50 @@ TEST_F(ProgramPrint, APrinterThatIsNotReadyAsksAndEscCancels) {
         << r.dump(1).text();
     EXPECT_EQ(r.dump(2).contains("Ready to print PAGE 1"), k.prints) << r.dump(2).text();
   }
+}
+
+// On a write-protected program drive nothing puts a damaged format right at start-up: the
+// program's own data with Form 1's format cut in half, the returns and the work file on D:.
+class DamagedFormat : public ::testing::Test {
+ protected:
+  DamagedFormat() {
+    RunOptions install;
+    install.drive_c = c_.root();
+    run_script("q", install);
+    const std::string whole = c_.read("DE91/MA1.P91");
+    c_.write("DE91/MA1.P91", whole.substr(0, whole.size() / 2));
+    c_.write("DE91/DE91.OPT", "BD:\\\r\nCD:\\\r\nD11NN1YNYYYN1Y\r\n");
+  }
+
+  RunResult run(const std::string& script) {
+    RunOptions o;
+    o.drive_c = c_.root();
+    o.env["DE91_DRIVE_C"] = "ro:" + c_.root();
+    o.env["DE91_DRIVE_D"] = d_.root();
+    return run_script(script, o);
+  }
+
+  TempDrive c_, d_;
+};
+
+TEST_F(DamagedFormat, PrintingFromAFormReportsItAndPrintsNothing) {
+  RunResult r = run("11JOHN<Enter><F7>3<dump>");
+  ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
+  EXPECT_TRUE(r.dump(1).contains("Print file for form not found")) << r.dump(1).text();
+  EXPECT_TRUE(r.dump(1).contains("PG  1 of")) << "the form comes back with the message";
+  EXPECT_TRUE(!d_.exists("TAX.LDT") || d_.read("TAX.LDT").empty()) << d_.read("TAX.LDT");
+}
+
+TEST_F(DamagedFormat, PrintingSavedReturnsReportsItAndPrintsNothing) {
+  d_.write("SMITH.json", json_return({form1("JOHN")}));
+  const std::string cmd = "DE91_DRIVE_C='" + c_.root() + "' '" + DE91_TOOL_BINARY + "' import '" +
+                          d_.path("SMITH.json") + "' '" + d_.path("SMITH.MA1") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  RunResult r = run("2+<Enter>3<dump>");
+  ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
+  EXPECT_TRUE(r.dump(1).contains("Print file for form not found")) << r.dump(1).text();
+  EXPECT_TRUE(r.dump(1).contains("Main Menu")) << "the main menu comes back with the message";
+  EXPECT_TRUE(!d_.exists("SMITH.LDT") || d_.read("SMITH.LDT").empty()) << d_.read("SMITH.LDT");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "support/script_run.h"
@@ -14,11 +15,14 @@ constexpr const char* kDrivers[] = {"EPSON9.DRV", "EPSON24.DRV", "IBM9.DRV", "IB
 
 // Runs the printer definition screen on the shipped printing screens and drivers; row 23 shows
 // the settings after each return and rows 3 to 17 the first bytes of codes A to O in hex.
-RunResult run_definition(const std::string& script) {
+// A driver named in `cut` keeps only that many of its bytes.
+RunResult run_definition(const std::string& script, const std::map<std::string, size_t>& cut = {}) {
   TempDrive c;
   std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/MASCRN2.S91", c.path("MASCRN2.S91"));
-  for (const char* d : kDrivers)
+  for (const char* d : kDrivers) {
     std::filesystem::copy_file(std::string(DE91_DATA_DIR) + "/" + d, c.path(d));
+    if (auto k = cut.find(d); k != cut.end()) c.write(d, c.read(d).substr(0, k->second));
+  }
   RunOptions options;
   options.program = SCREEN_DRIVER_BINARY;
   options.drive_c = c.root();
@@ -104,6 +108,21 @@ TEST(PrinterDefinition, EditedCodesAreKeptOnlyWhenConfirmed) {
   }
   EXPECT_TRUE(r.dump(5).contains("Shall I reset printer codes to default values?"))
       << r.dump(5).text();
+}
+
+TEST(PrinterDefinition, ADriverCutShortIsReportedAndTheCodesInForceStay) {
+  const size_t whole = std::filesystem::file_size(std::string(DE91_DATA_DIR) + "/IBM9.DRV");
+  for (size_t keep : {size_t{0}, whole / 2, whole - 1}) {
+    SCOPED_TRACE("IBM9.DRV cut to " + std::to_string(keep) + " bytes");
+    RunResult r = run_definition("13<dump>", {{"IBM9.DRV", keep}});
+    ASSERT_EQ(r.status, 99) << r.errors;
+    const Screen& s = r.dump(1);
+    EXPECT_TRUE(s.contains("Can't find print driver (.DRV)")) << s.row(24);
+    EXPECT_GE(s.bells, 1);
+    EXPECT_EQ(settings(s), "RESULT 1 TYPE 3 PORT 1 CODES D");
+    EXPECT_EQ(code(s, 0), "A121B50") << "Epson 9-pin's codes stay";
+    EXPECT_EQ(code(s, 11), "L1B34");
+  }
 }
 
 TEST(PrinterDefinition, DeclinedCodesOnDefaultCodesReloadTheDriver) {

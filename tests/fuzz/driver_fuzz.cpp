@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz_drive.h"
+#include "print/end_marks.h"
 #include "print/print.h"
 #include "shell/shell.h"
 
@@ -29,6 +30,25 @@ void check_codes() {
   }
 }
 
+// The shipped Epson 9-pin driver's codes in force, then the driver `file` for the printer kind
+// and grid setting of `s` read over them.
+void load_driver(uint8_t s, const std::string& file) {
+  for (auto& slot : printer_command) slot = nullptr;
+  pcb_ptr = 0;
+  for (int16_t* g : {printer_codea, printer_codeb, printer_codec, printer_coded, printer_codee})
+    std::memset(g, 0, sizeof(int16_t) * kCodeCells);
+  fuzz::write_file("EPSON9.DRV", shipped_driver);
+  pr_type1 = '1';
+  printer_code_override = 'D';
+  printer_defaults();
+  const int kind = s & 7;
+  pr_type1 = static_cast<char>('1' + (kind > 5 ? 5 : kind));
+  printer_code_override = (s & 8) ? 'M' : 'D';
+  fuzz::write_file(driver_file(pr_type1), file);
+  printer_defaults();
+  check_codes();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -41,22 +61,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // The first byte: bits 0-2 the printer kind less one ("1" ... "6"; 6 and 7 give "6"), bit 3 the
-// grid set by hand in force.
+// grid set by hand in force. The rest is the driver file, read as it stands and then with the end
+// line drvc would give it, so that its codes are taken.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  for (auto& slot : printer_command) slot = nullptr;
-  pcb_ptr = 0;
-  for (int16_t* g : {printer_codea, printer_codeb, printer_codec, printer_coded, printer_codee})
-    std::memset(g, 0, sizeof(int16_t) * kCodeCells);
-  fuzz::write_file("EPSON9.DRV", shipped_driver);
-  pr_type1 = '1';
-  printer_code_override = 'D';
-  printer_defaults();
-  const int kind = data[0] & 7;
-  pr_type1 = static_cast<char>('1' + (kind > 5 ? 5 : kind));
-  printer_code_override = (data[0] & 8) ? 'M' : 'D';
-  fuzz::write_file(driver_file(pr_type1), data + 1, size - 1);
-  printer_defaults();
-  check_codes();
+  const std::string lines(reinterpret_cast<const char*>(data + 1), size - 1);
+  char end[endmark::kDriverLineBytes];
+  endmark::driver_line(static_cast<uint32_t>(lines.size()), checksum_of(lines.data(), lines.size()),
+                       end);
+  for (const std::string& file : {lines, lines + end + "\r\n"}) load_driver(data[0], file);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fuzz_drive.h"
 #include "return_checks.h"
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "util/checksum.h"
 #include "util/util.h"
 
 using namespace de91;
@@ -40,6 +42,15 @@ void start_return(int main_type) {
   init_input(main_type);
 }
 
+std::string with_end_record(const std::string& records) {
+  std::string end = {static_cast<char>(2 + kEndRecordBody), '\0', kEndRecord};
+  const uint32_t fields[] = {static_cast<uint32_t>(records.size()),
+                             checksum_of(records.data(), records.size())};
+  for (uint32_t v : fields)
+    for (int k = 0; k < 4; ++k) end += static_cast<char>(v >> (8 * k));
+  return records + end;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -55,13 +66,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// The first byte: bit 0 set for a Form 1-NR return, else Form 1. The rest is the federal file.
+// The first byte: bit 0 set for a Form 1-NR return, else Form 1. The rest is the federal file,
+// primed from as it stands and then with the end record the federal program would give it, so
+// that its values are taken.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  fuzz::write_file("FED/FUZZ.R91", data + 1, size - 1);
-  start_return((data[0] & 1) ? 2 : 1);
-  std::memcpy(cfile, "FUZZ    ", 8);
-  prime_MA();
-  if (!fuzz::return_consistent()) std::abort();
+  const std::string records(reinterpret_cast<const char*>(data + 1), size - 1);
+  for (const std::string& file : {records, with_end_record(records)}) {
+    fuzz::write_file("FED/FUZZ.R91", file);
+    start_return((data[0] & 1) ? 2 : 1);
+    std::memcpy(cfile, "FUZZ    ", 8);
+    prime_MA();
+    if (!fuzz::return_consistent()) std::abort();
+  }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "forms/forms.h"
 #include "forms/value_records.h"
 #include "platform/platform.h"
+#include "print/end_marks.h"
 #include "print/print.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
@@ -82,35 +83,23 @@ int make_return(int t) {
   return -1;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::make_drive({"MAFORMS.S91", "DE91.S91"});
-  for (table4& t : form) t = table4{};
-  lblptr = dlabel;
-  if (!init_forms()) return 1;
-  std::strcpy(d_work, "C:\\");
-  tempmethod = 2;
-  build_fname(tempname, d_work, lit_temp, lit_tempext);
-  tempfl = platform::dos_create(tempname);
-  return 0;
+std::string with_end_mark(const std::string& bytes) {
+  unsigned char mark[endmark::kFormatBytes];
+  endmark::format_mark(static_cast<uint32_t>(bytes.size()), checksum_of(bytes.data(), bytes.size()),
+                       mark);
+  return bytes + std::string(reinterpret_cast<const char*>(mark), sizeof mark);
 }
 
-// The first byte: bits 0-1 the print mode less one, bits 2-4 the printer kind less one (6 and 7
-// give "6"), bit 5 exported values, bit 6 whole dollars, bit 7 underline codes. The second byte
-// picks the form type printed (1 + its value modulo 19). The rest is the format file, under
-// every name the type's formats take.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  const uint8_t s = data[0];
-  const int type = 1 + data[1] % (kFormTypes - 1);
+// One print of the form that the first two input bytes choose from the format file `file`.
+void print_format(uint8_t s, uint8_t pick, const std::string& file) {
+  const int type = 1 + pick % (kFormTypes - 1);
   for (char section : {'1', '2', '3', '4'}) {
     char name[40];
     format_file_name(type, section, name, sizeof name);
-    fuzz::write_file(name, data + 2, size - 2);
+    fuzz::write_file(name, file);
   }
   const int inst = make_return(type);
-  if (inst < 0) return 0;
+  if (inst < 0) return;
   pcb_ptr = 0;
   for (auto& slot : printer_command) slot = nullptr;
   for (char c = 'A'; c <= 'O'; ++c) {
@@ -137,5 +126,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::dos_fclose(printer);
   printer = nullptr;
   printer_port_close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::make_drive({"MAFORMS.S91", "DE91.S91"});
+  for (table4& t : form) t = table4{};
+  lblptr = dlabel;
+  if (!init_forms()) return 1;
+  std::strcpy(d_work, "C:\\");
+  tempmethod = 2;
+  build_fname(tempname, d_work, lit_temp, lit_tempext);
+  tempfl = platform::dos_create(tempname);
+  return 0;
+}
+
+// The first byte: bits 0-1 the print mode less one, bits 2-4 the printer kind less one (6 and 7
+// give "6"), bit 5 exported values, bit 6 whole dollars, bit 7 underline codes. The second byte
+// picks the form type printed (1 + its value modulo 19). The rest is the format file, under
+// every name the type's formats take: printed as it stands, then with the end mark p91asm would
+// give it, so that the interpreter plays it.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  for (const std::string& file : {bytes, with_end_mark(bytes)})
+    print_format(data[0], data[1], file);
   return 0;
 }

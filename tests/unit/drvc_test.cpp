@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/end_marks.h"
 #include "support/temp_drive.h"
 
 namespace de91 {
@@ -45,7 +46,10 @@ TEST(Drvc, WritesEveryKeyWithItsLiteralBytes) {
   std::string want = "A=\"\x12\x1bP\"\r\nB=\"\033E\x01\"\r\n";
   for (char k = 'C'; k <= 'N'; ++k) want += std::string(1, k) + "=\"\"\r\n";
   want += "O=\"(s16.67H\x0f\xff\"\r\n";
-  EXPECT_EQ(dir.read("OUT.DRV"), want);
+  const std::string written = dir.read("OUT.DRV");
+  EXPECT_EQ(written, test::whole_driver(want));
+  EXPECT_EQ(written.substr(want.size(), 9), "*END=" + std::to_string(want.size()) + ",")
+      << "the end line counts the bytes before it";
 }
 
 TEST(Drvc, FaultsNameTheSourceLineAndWriteNothing) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "screen/screen_format.h"
 #include "shell/shell.h"
 #include "support/calc_records.h"
+#include "support/end_marks.h"
 #include "support/printer_code_table.h"
 #include "support/shipped_forms.h"
 #include "support/temp_drive.h"
@@ -75,6 +77,8 @@ class FormatInterpreter : public ::testing::Test {
     prstring[0] = '\0';
     underline = 0;
     file_format = ' ';
+    pcol = 0;
+    escchar_adj = 0;
   }
   ~FormatInterpreter() override { printer_port_close(); }
 
@@ -82,8 +86,19 @@ class FormatInterpreter : public ::testing::Test {
 
   // Prints instance 0 with the format for every section mark and returns the bytes sent.
   std::string run(const std::string& format, const Settings& s = {}) {
-    drive().write(std::string(form[1].name) + ".P91", format);
-    drive().write(std::string("DOT") + form[1].name + ".P91", format);
+    return run_file(test::whole_format(format), s);
+  }
+
+  // The same with the format files holding `file` as it stands.
+  std::string run_file(const std::string& file, const Settings& s = {}) {
+    drive().write(std::string(form[1].name) + ".P91", file);
+    drive().write(std::string("DOT") + form[1].name + ".P91", file);
+    return print_now(s);
+  }
+
+  // Prints instance 0 with the format files as they stand.
+  std::string print_now(const Settings& s) {
+    clear_status_line();
     pr_opt2 = s.mode;
     horiz_adj = s.horiz;
     vert_adj = s.vert;
@@ -162,7 +177,7 @@ TEST_F(FormatInterpreter, EachFormTakesItsModeAndItsFile) {
     form[c.type].inuse = 1;
     form[c.type].firstcpy = form[c.type].lastcpy = 1;
     ctr5 = 1;
-    drive().write(c.file, "//1one" + B({221}) + "//2two" + B({221}));
+    drive().write(c.file, test::whole_format("//1one" + B({221}) + "//2two" + B({221})));
     pr_opt2 = c.opt2;
     pr_opt5 = c.opt5;
     printer = platform::dos_fopen("C:\\OUT.LDT", "wb");
@@ -317,9 +332,6 @@ TEST_F(FormatInterpreter, ValuesChecksAndNames) {
       {"check mark set", B({226, kFieldFilstat, 0, '1'}) + "|" + B({221}), ln("X|")},
       {"check mark clear", B({226, kFieldFilstat, 0, '2'}) + "|" + B({221}), ln("|")},
       {"a name of no value", B({227}) + "XYZ*|" + B({221}), ln("        |")},
-      {"a name without its end stops the form",
-       "ab" + B({221, 227}) + std::string(95, 'N') + "*cd" + B({221}), ln("ab")},
-      {"a name running to the end of the file", "ab" + B({221, 227}) + "NAME", ln("ab")},
       {"a name at the limit", B({227}) + std::string(89, 'N') + "*|" + B({221}), ln("        |")},
   };
   for (const Case& c : cases) {
@@ -370,6 +382,70 @@ TEST_F(FormatInterpreter, AMissingFormatStopsTheRun) {
     EXPECT_EQ(print(0), 27);
     EXPECT_EQ(row_text(13, 26, 14), "Error with    ");
     EXPECT_NE(row_text(24, 1, 53).find(c.note), std::string::npos);
+  }
+}
+
+TEST_F(FormatInterpreter, AFormatCutShortOrDamagedPrintsNothing) {
+  const std::string format = "//2" + B({228, '1'}) + "ab" + B({225, kFieldLine2, 221, 240});
+  const std::string whole = test::whole_format(format);
+  std::string changed = whole;
+  changed[6] = 'x';
+  std::string longer = whole;
+  longer[whole.size() - 8] = static_cast<char>(format.size() + 1);
+  struct Case {
+    const char* what;
+    std::string file;
+    char mode;
+  };
+  const Case cases[] = {
+      {"an empty file", "", '2'},
+      {"no end mark", format, '2'},
+      {"the end mark cut", whole.substr(0, whole.size() - 1), '2'},
+      {"a byte changed", changed, '2'},
+      {"a length that is not the file's", longer, '2'},
+      {"bytes after the end mark", whole + "x", '2'},
+      {"laser mode says the laser program is missing", format, '3'},
+      {"a name without its end", test::whole_format("//2ab" + B({221, 227}) +
+                                                    std::string(95, 'N') + "*cd" + B({221})),
+       '2'},
+      {"a name running to the end", test::whole_format("//2ab" + B({221, 227}) + "NAME"), '2'},
+      {"a field without its number", test::whole_format("//2ab" + B({221, 225})), '2'},
+      {"a check mark without its character", test::whole_format("//2ab" + B({226, 14, 0})), '2'},
+      {"a graphic repeat without its count", test::whole_format("//4ab" + B({242, '-'})), '4'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings s;
+    s.mode = c.mode;
+    EXPECT_EQ(run_file(c.file, s), "");
+    EXPECT_EQ(result_, 27);
+    EXPECT_EQ(row_text(13, 26, 14), "Error with    ");
+    EXPECT_NE(row_text(24, 1, 53)
+                  .find(c.mode == '3' ? "not installed" : "Print file for form not found"),
+              std::string::npos)
+        << row_text(24, 1, 53);
+  }
+  EXPECT_EQ(run("//1" + B({227}) + "NAME//2ok" + B({221})), ln("ok"))
+      << "a section that is not played is not read for names";
+  EXPECT_EQ(result_, 1);
+}
+
+// The shipped Form 1 format cut at every length: none prints a line, each says why.
+TEST_F(FormatInterpreter, TheShippedForm1FormatCutAnywherePrintsNothing) {
+  std::ifstream in(std::string(DE91_DATA_DIR) + "/MA1.P91", std::ios::binary);
+  const std::string shipped(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(shipped.size(), 1000u);
+  Settings s;
+  s.mode = '1';
+  ASSERT_GT(run_file(shipped, s).size(), 1000u) << "the whole file prints";
+  ASSERT_EQ(result_, 1);
+  for (size_t n = 0; n < shipped.size(); ++n) {
+    SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
+    drive().write("MA1.P91", shipped.substr(0, n));
+    const std::string printed = print_now(s);
+    ASSERT_EQ(printed, "");
+    ASSERT_EQ(result_, 27);
+    ASSERT_NE(row_text(24, 1, 53).find("Print file for form not found"), std::string::npos);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/end_marks.h"
 #include "support/temp_drive.h"
 #include "support/tool_run.h"
 
@@ -107,7 +108,36 @@ TEST(P91asm, EachConstructAssemblesToItsBytes) {
     dir.write("t.p91s", std::string("form ") + c.form + "\nsection 2\n" + c.body);
     AsmRun r = p91asm(dir, {"build", "--out", "out", "t.p91s"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(dir.read("out/T.P91"), "//2" + c.expected);
+    EXPECT_EQ(dir.read("out/T.P91"), test::whole_format("//2" + c.expected));
+  }
+}
+
+TEST(P91asm, AFormatEndsWithItsMarkAndAListingSaysWhenTheMarkIsMissing) {
+  TempDrive dir;
+  dir.write("t.p91s", "section 2\n|AB\n");
+  ASSERT_EQ(p91asm(dir, {"build", "--out", "out", "t.p91s"}).status, 0);
+  const std::string built = dir.read("out/T.P91");
+  EXPECT_EQ(built.substr(0, 6), "//2AB" + bytes({221}));
+  EXPECT_EQ(built.substr(6), bytes({26, 'P', '9', '1', 6, 0, 0, 0}) + built.substr(14, 4))
+      << "the tag, the length of the bytes before the mark, their checksum";
+  const char* kNote = "# no end mark: the file is cut short or damaged";
+  struct Case {
+    const char* what;
+    std::string file;
+    bool note;
+  };
+  const Case cases[] = {
+      {"whole", built, false},
+      {"cut in its mark", built.substr(0, built.size() - 1), true},
+      {"a byte of its own changed", "//2AC" + built.substr(5), true},
+      {"without a mark", built.substr(0, 6), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("X.P91", c.file);
+    AsmRun d = p91asm(dir, {"dump", "X.P91"});
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(d.out.find(kNote) != std::string::npos, c.note) << d.out;
   }
 }
 
@@ -234,9 +264,10 @@ TEST(P91asm, ListingOfUnusualBytesAssemblesBackToThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDrive dir;
-    dir.write("X.P91", c.file);
+    dir.write("X.P91", test::whole_format(c.file));
     std::string listing;
-    EXPECT_EQ(round_trip(dir, "X.P91", {"--form", c.form}, listing), c.file) << listing;
+    EXPECT_EQ(round_trip(dir, "X.P91", {"--form", c.form}, listing), test::whole_format(c.file))
+        << listing;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "tool/fedfile_command.h"
+#include "support/end_marks.h"
 #include "whole_return.h"
 
 namespace de91 {
@@ -38,12 +39,19 @@ class Priming : public test::WholeReturn {
   }
   ~Priming() override { std::memcpy(d_federal, old_federal_, sizeof d_federal); }
 
-  // Writes C:\FED\<name>.R91 from the writer's text, with `extra` bytes appended.
-  static void write_federal(const char* name, const std::string& text,
-                            const std::string& extra = "") {
+  // Writes C:\FED\<name>.R91 from the writer's text.
+  static void write_federal(const char* name, const std::string& text) {
+    write_file(name, federal_bytes(text));
+  }
+
+  static std::string federal_bytes(const std::string& text) {
     std::string bytes, error;
-    ASSERT_TRUE(tool::fedfile_bytes(text, bytes, error)) << error;
-    bytes += extra;
+    EXPECT_TRUE(tool::fedfile_bytes(text, bytes, error)) << error;
+    return bytes;
+  }
+
+  // Writes C:\FED\<name>.R91 holding `bytes`.
+  static void write_file(const char* name, const std::string& bytes) {
     std::string path = std::string("C:\\FED\\") + name + ".R91";
     int h = platform::dos_create(path.c_str());
     ASSERT_GE(h, 0) << path;
@@ -178,28 +186,81 @@ TEST_F(Priming, PrimingTwiceFromOneFileGivesTheSameValues) {
   EXPECT_EQ(fMA1.line2, 3050000);
 }
 
-TEST_F(Priming, AFileThatBreaksOffKeepsWhatWasPrimed) {
+// A return as the user left it: what priming from a file that is not whole must leave alone.
+struct Untouched {
+  Untouched() : main(fMA1), description(cdesc) {
+    for (int t = 0; t < kFormTypes; ++t) copies[t] = form[t].inuse;
+  }
+  void expect_same() const {
+    EXPECT_EQ(std::memcmp(&main, &fMA1, sizeof fMA1), 0) << "Form 1 changed";
+    EXPECT_EQ(std::string(cdesc), description);
+    for (int t = 0; t < kFormTypes; ++t) EXPECT_EQ(form[t].inuse, copies[t]) << form_code[t];
+  }
+  xMA1 main;
+  std::string description;
+  int copies[kFormTypes];
+};
+
+TEST_F(Priming, AFileCutShortOrDamagedPrimesNothing) {
+  const std::string whole =
+      federal_bytes("description DAMAGED 1991\n43 13 5000\n1 83 120\n1 87 12\n");
+  const std::string records = whole.substr(0, whole.size() - 11);  // all but the end record
+  std::string changed = whole;
+  changed[records.size() - 2] ^= 1;
   struct Case {
     const char* what;
-    std::string tail;
+    std::string file;
   };
   const Case cases[] = {
-      {"a length of 300", std::string("\x2c\x01", 2) + std::string(298, 'x')},
-      {"a record cut short", std::string("\x20\x00" "D", 3)},
-      {"an S record without its whole block", std::string("\x03\x00S", 3) + std::string(100, '\0')},
+      {"an empty file", ""},
+      {"no end record", records},
+      {"the end record cut", whole.substr(0, whole.size() - 1)},
+      {"a value changed", changed},
+      {"bytes after the end record", whole + "x"},
+      {"an end record of another file", records + whole.substr(whole.size() - 11, 7) +
+                                            std::string(4, '\0')},
+      {"a length of 300", test::whole_federal(records + std::string("\x2c\x01", 2) +
+                                              std::string(298, 'x'))},
+      {"a record cut short", test::whole_federal(records + std::string("\x20\x00" "D", 3))},
+      {"an S record without its whole block",
+       test::whole_federal(records + std::string("\x03\x00S", 3) + std::string(100, '\0'))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     start(kMA1);
-    write_federal("BAD", "43 13 5000\n", c.tail);
+    fMA1.line2 = 99999;
+    std::strcpy(cdesc, "MY OWN RETURN            ");
+    const Untouched before;
+    write_file("BAD", c.file);
     EXPECT_EQ(prime("BAD"), 0);
     EXPECT_EQ(status_line(), "Error loading tax return");
-    EXPECT_EQ(fMA1.line2, 500000);
-    EXPECT_EQ(fMA1.line12, 0) << "recomputed";
+    before.expect_same();
   }
   start(kMA1);
   EXPECT_EQ(prime("NONE"), 0);
   EXPECT_EQ(status_line(), "Disk drive error");
+}
+
+// A file of the writer cut at every length: not one primes a value, each says why.
+TEST_F(Priming, TheWritersFileCutAnywherePrimesNothing) {
+  const std::string whole = federal_bytes(
+      "description CUT 1991\n1 0 JOHN\n1 16 1\n1 83 120\n43 0 1\n43 12 MA\n43 13 30000\n"
+      "43 14 1200\n15 16 100\n");
+  start(kMA1);
+  const Untouched before;
+  for (size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
+    write_file("CUT", whole.substr(0, n));
+    clear_status_line();
+    ASSERT_EQ(prime("CUT"), 0);
+    ASSERT_EQ(status_line(), "Error loading tax return");
+    before.expect_same();
+    if (HasFailure()) return;
+  }
+  write_file("CUT", whole);
+  ASSERT_EQ(prime("CUT"), 1);
+  EXPECT_EQ(fMA1.line2, 3000000);
+  EXPECT_EQ(std::string(cdesc), "CUT 1991                 ");
 }
 
 TEST_F(Priming, SkippedBlocksAndOtherRecordsAreReadOver) {

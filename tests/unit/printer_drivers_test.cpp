@@ -3,9 +3,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "print/print.h"
+#include "screen/screen.h"
 #include "support/printer_code_table.h"
 #include "support/temp_drive.h"
 
@@ -21,6 +23,24 @@ int16_t* const kGrid[5] = {printer_codea, printer_codeb, printer_codec, printer_
 // The shipped driver files in the program directory, which is the current directory.
 class ShippedDrivers : public test::PrinterCodeTest {
  protected:
+  static std::vector<std::string> codes() {
+    std::vector<std::string> all;
+    for (int slot = 0; slot < kCodeSlots; ++slot) all.push_back(code(slot));
+    return all;
+  }
+
+  static char kind_of(const char* driver) {
+    for (char kind = '1'; kind <= '5'; ++kind)
+      if (std::string(driver_file(kind)) == driver) return kind;
+    return '1';
+  }
+
+  static std::string status_line() {
+    std::string s;
+    for (int col = 1; col <= 53; ++col) s += static_cast<char>(scr_getc(24, col) & 0xFF);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+
   ShippedDrivers() {
     c_.mkdir("DE91");
     for (const char* d : kDrivers)
@@ -90,6 +110,26 @@ TEST_F(ShippedDrivers, TypedCodesStayOnANewKindAndTheFallbackDirectoryIsRead) {
   ASSERT_EQ(printer_defaults(), 1);
   EXPECT_EQ(code(0), "\x12");
   EXPECT_EQ(code(11), "");
+}
+
+// Every shipped driver cut at every length: none gives a code, each says it cannot be used, and
+// the codes in force stay.
+TEST_F(ShippedDrivers, ADriverCutAnywhereLeavesTheCodesInForce) {
+  ASSERT_EQ(printer_defaults(), 1);
+  const std::vector<std::string> in_force = codes();
+  for (const char* d : kDrivers) {
+    const std::string whole = c_.read(std::string("DE91/") + d);
+    for (size_t n = 0; n < whole.size(); ++n) {
+      SCOPED_TRACE(std::string(d) + " cut after " + std::to_string(n) + " bytes");
+      c_.write(std::string("DE91/") + d, whole.substr(0, n));
+      pr_type1 = kind_of(d);
+      clear_status_line();
+      ASSERT_EQ(printer_defaults(), 0);
+      ASSERT_NE(status_line().find("Can't find print driver (.DRV)"), std::string::npos);
+      ASSERT_EQ(codes(), in_force);
+    }
+    c_.write(std::string("DE91/") + d, whole);
+  }
 }
 
 }  // namespace

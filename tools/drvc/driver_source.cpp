@@ -2,6 +2,7 @@
 #include <string>
 
 #include "drvc.h"
+#include "print/end_marks.h"
 
 namespace de91::drvc {
 
@@ -188,7 +189,9 @@ std::string driver_file_text(const DriverSource& src) {
     out.push_back(static_cast<char>('A' + i));
     out += "=\"" + src.codes[i].bytes + "\"\r\n";
   }
-  return out;
+  char end[endmark::kDriverLineBytes];
+  endmark::driver_line(static_cast<uint32_t>(out.size()), checksum_of(out.data(), out.size()), end);
+  return out + end + "\r\n";
 }
 
 }  // namespace de91::drvc

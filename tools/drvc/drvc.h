@@ -42,7 +42,8 @@ inline int stored_bytes(size_t n) {
 
 DriverSource parse_driver_source(const std::string& file, std::string_view content,
                                  Diagnostics& diag);
-// The driver file's text: one line KEY="bytes" per code A to O, ended by CR LF.
+// The driver file's text: one line KEY="bytes" per code A to O, then the end line with the number
+// of bytes before it and their checksum, each line ended by CR LF.
 std::string driver_file_text(const DriverSource& src);
 
 }  // namespace de91::drvc

@@ -88,7 +88,8 @@ int build(const std::vector<std::string>& args) {
       continue;
     }
     if (assemble(src, content, bytes, diag))
-      outputs.emplace_back((std::filesystem::path(out_dir) / format_file_name(src)).string(), bytes);
+      outputs.emplace_back((std::filesystem::path(out_dir) / format_file_name(src)).string(),
+                           with_end_mark(bytes));
   }
   if (diag.failed()) {
     print(diag);
@@ -126,6 +127,7 @@ int dump(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s: cannot read\n", file.c_str());
     return kExitFault;
   }
+  bool whole = true;
   if (is_source(file)) {
     Diagnostics diag;
     if (!assemble(file, content, bytes, diag)) {
@@ -134,9 +136,11 @@ int dump(const std::vector<std::string>& args) {
     }
   } else {
     bytes = content;
+    whole = strip_end_mark(bytes);
   }
   if (!form_given) form = is_source(file) ? source_form(content) : form_of_file_name(file);
   std::string title = "p91asm dump of " + std::filesystem::path(file).filename().string();
+  if (!whole) title += "\n# no end mark: the file is cut short or damaged";
   std::fputs(disassemble(bytes, form, title).c_str(), stdout);
   return 0;
 }

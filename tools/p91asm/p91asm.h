@@ -117,6 +117,12 @@ bool assemble(const std::string& file, std::string_view source, std::string& out
 // numbers) names the fields.
 std::string disassemble(std::string_view bytes, const std::string& form, const std::string& title);
 
+// A format file's bytes: the assembled bytes and the end mark the interpreter checks.
+std::string with_end_mark(const std::string& bytes);
+// Takes a matching end mark off a format file's bytes; false, the bytes unchanged, when there is
+// none (a file cut short or damaged).
+bool strip_end_mark(std::string& bytes);
+
 using tools::read_file;
 using tools::write_file;
 
