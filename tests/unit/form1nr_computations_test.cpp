@@ -282,6 +282,19 @@ TEST_F(Form1NR, HeaderAndIncomeLines) {
   EXPECT_EQ(fMA1.line14b, 10000);
 }
 
+TEST_F(Form1NR, LinesWhoseTrueValueIsBeyondTheLimitAreHeldThere) {
+  fMA1.line27dep = 2000000000;
+  fMA1.line4 = 2000000000;
+  fMA1.line5 = 2000000000;
+  ScopedValue<bool> held(amount_held, false);
+  calc_MA1NR();
+  EXPECT_EQ(fMA1.line27, kAmountLimit);
+  EXPECT_EQ(fMA1.line31a, kAmountLimit);
+  EXPECT_EQ(fMA1.line12, kAmountLimit);
+  EXPECT_EQ(fMA1.line24, kAmountLimit);
+  EXPECT_TRUE(amount_held);
+}
+
 TEST_F(Form1NR, InterestExclusion) {
   struct Case {
     char status;
