@@ -20,9 +20,12 @@ bool utf8_to_cp437_exact(std::string_view text, std::string& out, std::string& e
 std::string stored_text_utf8(const char* text, int width);
 
 // Hundredths as an amount text with two decimals ("-12.05"), and back; false when the text is
-// not such an amount or does not fit 32 bits.
+// not such an amount or lies beyond what an amount holds (kAmountLimit on either side).
 std::string amount_text(int32_t hundredths);
 bool parse_amount(std::string_view text, int32_t& hundredths);
+// The hundredths of a text of the amount form, whatever their size (held a little beyond the
+// limit when larger); false when the text is not of that form.
+bool amount_form(std::string_view text, int64_t& hundredths);
 
 // The value of a bound field as JSON: amounts and percentages ($ % Z @ X) as amount texts, whole
 // numbers (N I) as integers, texts (A) without trailing blanks, characters (B Y) as one-character

@@ -212,6 +212,14 @@ TEST(Tool, RefusesBadInputNamingTheFileAndRecordAndWritesNothing) {
        "forms[0] (MA1 copy 1): field \"line2\": must be an amount"},
       {R"({"forms": [{"form": "MA1", "fields": {"city": "Łódź"}}]})",
        "forms[0] (MA1 copy 1): field \"city\": holds the character U+0141"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line2": "21474836.48"}}]})",
+       "forms[0] (MA1 copy 1): field \"line2\": is beyond what an amount holds, "
+       "-21474836.47 to 21474836.47"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line4": "-21474836.48"}}]})",
+       "forms[0] (MA1 copy 1): field \"line4\": is beyond what an amount holds"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line26dep": -2147483648}}]})",
+       "forms[0] (MA1 copy 1): field \"line26dep\": must be a whole number from -2147483647 to "
+       "2147483647"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.json_text);
