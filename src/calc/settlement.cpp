@@ -33,7 +33,9 @@ void settle(const SettlementLines& l) {
   l.overpayment = m.overpaid = l.applied = l.refund = m.refund = 0;
   l.tax_due = saturate(int64_t{l.tax} - l.payments);
   m.owe = l.tax_due;
-  l.total_due = saturate(int64_t{l.tax_due} + l.penalty_b + l.penalty_c + l.penalty_d);
+  // The penalty is named here as well, since the balance due holds it.
+  m.penalty = saturate(int64_t{l.penalty_b} + l.penalty_c + l.penalty_d);
+  l.total_due = saturate(int64_t{l.tax_due} + m.penalty);
   m.balancedue = l.total_due;
 }
 

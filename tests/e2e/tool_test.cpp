@@ -151,6 +151,25 @@ TEST(Tool, CalcGivesTheResultTheProgramShows) {
   }
 }
 
+TEST(Tool, CalcNamesThePenaltyTheBalanceDueHolds) {
+  TempDrive c, work;
+  // $30,000 of wages, no payments, and an M-2210 whose required payment goes unpaid until the
+  // return is filed; line 45 is given so that the first pass sees the tax.
+  work.write("late.json", R"({"forms": [
+      {"form": "MA1", "fields": {"filstat": "1", "line2": "30000.00", "line45": "1739.00"}},
+      {"form": "MA2210", "fields": {"line5": "1739.00"}}]})");
+  ToolRun r = run_tool({"calc", work.path("late.json")}, c.root());
+  ASSERT_EQ(r.status, 0) << r.err;
+  json doc = json::parse(r.out);
+  const json& main = doc["forms"][0]["fields"];
+  EXPECT_EQ(main["line59a"], "1739.00");
+  EXPECT_EQ(main["line59d"], "167.21");
+  EXPECT_EQ(main["line59"], "1906.21");
+  EXPECT_EQ(doc["results"]["owe"], "1739.00");
+  EXPECT_EQ(doc["results"]["balancedue"], "1906.21");
+  EXPECT_EQ(doc["results"]["penalty"], "167.21");
+}
+
 TEST(Tool, CalcTakesTheWholeDollarSettingAndTheOverrideMarks) {
   TempDrive c, work;
   // Line 17b is half of line 17a, which is the sum of the rents paid unless overridden.

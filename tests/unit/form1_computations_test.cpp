@@ -260,7 +260,8 @@ TEST_F(Form1, Settlement) {
       {"penalty below the refund", 0, 10000, 0, 3000, 0, 10000, 7000, 7000, 0, 0, 0, 3000},
       {"applied to next year", 0, 10000, 4000, 0, 0, 10000, 6000, 6000, 0, 0, 0, 0},
       {"all applied, a penalty", 0, 10000, 10000, 2000, 0, 10000, 0, 0, 0, 2000, 2000, 2000},
-      {"balance due", 20000, 5000, 500, 1000, 777, 0, 0, 0, 15000, 16000, 16000, 777},
+      {"balance due", 20000, 5000, 500, 1000, 777, 0, 0, 0, 15000, 16000, 16000, 1000},
+      {"balance due without a penalty", 20000, 5000, 0, 0, 777, 0, 0, 0, 15000, 15000, 15000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

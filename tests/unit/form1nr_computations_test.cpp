@@ -506,8 +506,10 @@ TEST_F(Form1NR, Settlement) {
        2000},
       {"all applied to next year, penalty due", 10000, 15000, 5000, 700, 0, 5000, 0, 0, 700, 5000, 0,
        0, 700, 700},
-      {"payments equal the tax", 10000, 10000, 300, 200, 0, 0, 0, 0, 200, 0, 0, 0, 200, 999},
-      {"balance due", 10000, 4000, 0, 0, 300, 0, 0, 6000, 6300, 0, 0, 6000, 6300, 999},
+      {"payments equal the tax", 10000, 10000, 300, 200, 0, 0, 0, 0, 200, 0, 0, 0, 200, 200},
+      {"balance due", 10000, 4000, 0, 0, 300, 0, 0, 6000, 6300, 0, 0, 6000, 6300, 300},
+      {"balance due without a penalty", 10000, 4000, 0, 0, 0, 0, 0, 6000, 6000, 0, 0, 6000, 6000,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
