@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "Usage: de91-tool COMMAND ARGUMENTS [OPTIONS]\n"
     "Batch work on saved 1991 Massachusetts returns (host paths).\n"
     "  export RETURN.MA1                 the saved return as JSON on standard output\n"
-    "  import RETURN.json OUT.MA1        write a saved return, as the program's save would\n"
+    "  import RETURN.json OUT.MA1        write a saved return, as the program's save would:\n"
+    "                                    recomputed until nothing changes (at most 10 passes)\n"
     "  calc   RETURN.MA1|RETURN.json     recompute and print the JSON with the results\n"
     "  fedfile TEXT OUT.R91              write a federal return file from a list of values\n"
     "                                    (de91-tool fedfile --help describes the list)\n"
@@ -33,7 +34,9 @@ constexpr const char* kUsage =
     "  --data DIR        the forms list and form screens (MAFORMS.S91, DE91.S91) from DIR\n"
     "  --passes N        calc: exactly N recalculation passes (default: until nothing changes,\n"
     "                    at most 10)\n"
-    "  --whole-dollars   calc: whole-dollar rounding (else the JSON key \"whole_dol\")\n"
+    "  --whole-dollars   calc: whole-dollar rounding (else the JSON key \"whole_dol\", which\n"
+    "                    import follows too)\n"
+    "  --as-is           import: the values as the JSON gives them, not recomputed\n"
     "  --mode 1|2|3|4    print: Form 1 and Form 1-NR as draft, data only, laser, graphic (1)\n"
     "  --other 1|2|3     print: the other forms as substitute, data only, laser (1)\n"
     "  --printer 1..6    print: Epson 9-pin, Epson 24-pin, IBM 9-pin, IBM 24-pin, HP LaserJet,\n"
@@ -51,6 +54,7 @@ struct Options {
   std::string data_dir;
   int passes = 0;  // 0: until nothing changes
   bool whole_dollars = false;
+  bool as_is = false;
   std::string out;
   bool print_options = false;
   de91::tool::PrintSettings print;
@@ -124,6 +128,8 @@ bool parse_args(int argc, char** argv, Options& o, std::string& error) {
       o.passes = static_cast<int>(n);
     } else if (a == "--whole-dollars") {
       o.whole_dollars = true;
+    } else if (a == "--as-is") {
+      o.as_is = true;
     } else if (a.size() > 1 && a[0] == '-') {
       error = "unknown option " + a;
       return false;
@@ -178,6 +184,7 @@ int run(const Options& o) {
     return usage_error(o.command + " takes " + (wanted == 2 ? "two files" : "one file"));
   if (o.command != "calc" && (o.passes != 0 || o.whole_dollars))
     return usage_error("--passes and --whole-dollars belong to calc");
+  if (o.command != "import" && o.as_is) return usage_error("--as-is belongs to import");
   if (o.command != "print" && o.print_options)
     return usage_error("--out, --mode, --other, --printer, --copies and --collate belong to print");
   if (o.command == "print" && o.out.empty()) return usage_error("print needs --out FILE");
@@ -194,6 +201,11 @@ int run(const Options& o) {
   if (o.command == "import") {
     if (!is_json_path(in)) return fail(in + ": import reads a JSON return (RETURN.json)");
     if (!load_return(session, in, whole, error)) return fail(in + ": " + error);
+    // Computed first, as the program's save computes the return before writing it.
+    if (!o.as_is) {
+      de91::whole_dol = whole ? 'Y' : 'N';
+      if (de91::tool::recalculate(kDefaultPasses, false, error) < 0) return fail(in + ": " + error);
+    }
     if (!session.write_return(o.files[1], error)) return fail(o.files[1] + ": " + error);
     return 0;
   }

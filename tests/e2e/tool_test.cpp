@@ -119,6 +119,60 @@ TEST(Tool, ExportOfTheProgramsReturnImportsBackToTheSameFile) {
   EXPECT_EQ(again.out, exported.out);
 }
 
+// The line of a printed draft that holds `caption`, or "<no caption>".
+std::string printed_line(const std::string& printed, const std::string& caption) {
+  size_t at = printed.find(caption);
+  if (at == std::string::npos) return "<no " + caption + ">";
+  size_t begin = printed.rfind('\n', at);
+  begin = begin == std::string::npos ? 0 : begin + 1;
+  return printed.substr(begin, printed.find('\n', at) - begin);
+}
+
+TEST(Tool, ImportComputesTheReturnAsSavingDoesUnlessAskedToKeepItAsIs) {
+  TempDrive c;
+  run_script("11<PgDn>90000<Enter><F2><Enter>SMITH<Enter>SMITH 1991<Enter>", drive_c_only(c));
+  ToolRun exported = run_tool({"export", c.path("DE91/SMITH.MA1")}, c.root());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  json doc = json::parse(exported.out);
+  ASSERT_EQ(doc["forms"][0]["fields"]["line32"], "87800.00");
+  doc["forms"][0]["fields"]["line2"] = "70000.00";
+  struct Case {
+    std::vector<std::string> options;
+    const char* line32;
+    const char* line33;
+  };
+  const Case cases[] = {
+      {{}, "67,800.00", "4,239.00"},
+      {{"--as-is"}, "87,800.00", "5,487.50"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.options.empty() ? "computed" : "as is");
+    TempDrive d;
+    d.mkdir("DE91");
+    d.write("smith.json", doc.dump());
+    std::vector<std::string> args = {"import", d.path("smith.json"), d.path("DE91/SMITH.MA1")};
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    ToolRun imported = run_tool(args, d.root());
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    ToolRun printed = run_tool({"print", d.path("DE91/SMITH.MA1"), "--out", d.path("tool.prn")},
+                               d.root());
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    // The main menu's print run: the return picked, all its forms printed into LPT1.PRN.
+    RunOptions o = drive_c_only(d);
+    o.args = {"2"};
+    run_script("+<Enter>3<dump>", o);
+    for (const char* file : {"tool.prn", "DE91/LPT1.PRN"}) {
+      SCOPED_TRACE(file);
+      const std::string text = d.read(file);
+      EXPECT_NE(printed_line(text, "Wages, salaries").find("70,000.00"), std::string::npos);
+      EXPECT_NE(printed_line(text, " 32 ").find(k.line32), std::string::npos)
+          << printed_line(text, " 32 ");
+      EXPECT_NE(printed_line(text, " 33 ").find(k.line33), std::string::npos)
+          << printed_line(text, " 33 ");
+    }
+  }
+}
+
 TEST(Tool, CalcGivesTheResultTheProgramShows) {
   TempDrive c, work;
   RunResult shown =
