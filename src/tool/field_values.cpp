@@ -78,6 +78,11 @@ std::string stored_text_utf8(const char* text, int width) {
   return platform::cp437_to_utf8(std::string_view(text, n));
 }
 
+std::string field_text_utf8(const char* text, int width) {
+  if (width <= 0 || text[0] != '\0') return stored_text_utf8(text, width);
+  return std::string(1, '\0') + stored_text_utf8(text + 1, width - 1);
+}
+
 std::string amount_text(int32_t hundredths) {
   int64_t v = hundredths;
   bool negative = v < 0;
@@ -124,7 +129,7 @@ bool parse_amount(std::string_view text, int32_t& hundredths) {
 json field_value(const table1a& d) {
   switch (decode_type(d.dcode)) {
     case 'A':
-      return stored_text_utf8(d.sval(), d.len);
+      return field_text_utf8(d.sval(), d.len);
     case 'B':
     case 'Y':
       return platform::cp437_to_utf8(std::string_view(d.sval(), 1));
@@ -147,8 +152,12 @@ bool store_field_value(const table1a& d, const json& value, std::string& error) 
         error = type == 'A' ? "must be a text" : "must be a one-character text";
         return false;
       }
+      std::string_view text = value.get_ref<const std::string&>();
+      const bool emptied = type == 'A' && !text.empty() && text[0] == '\0';
+      if (emptied) text.remove_prefix(1);
       std::string bytes;
-      if (!utf8_to_cp437_exact(value.get_ref<const std::string&>(), bytes, error)) return false;
+      if (!utf8_to_cp437_exact(text, bytes, error)) return false;
+      if (emptied) bytes.insert(bytes.begin(), '\0');
       if (type == 'A') {
         if (bytes.size() > d.len) {
           error = "is longer than the field's " + std::to_string(d.len) + " characters";

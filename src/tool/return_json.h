@@ -14,8 +14,9 @@
 
 namespace de91::tool {
 
-// The description and every field of every instance, in instance order; false with the reason
-// when an instance's values cannot be brought into memory.
+// The description and every field of every instance, in instance order, then the trailer's four
+// bytes ("trailer", hexadecimal, when one is not 0); false with the reason when an instance's
+// values cannot be brought into memory.
 bool return_to_json(json& out, std::string& error);
 // What follows "forms" in a written return: the whole-dollar setting when it is on, the summary
 // results, the passes run (none when negative).
@@ -87,7 +88,8 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error);
 // The summary results of the main form ("tottax", "overpaid", ...).
 json results_json();
 // Replaces the return in memory by the one `doc` describes, adding each form as the program
-// would and linking it to its parent; false with a message naming the offending record or key.
+// would and linking it to its parent, and takes its trailer (0 when it names none); false with a
+// message naming the offending record or key.
 bool return_from_json(const json& doc, std::string& error);
 // The whole-dollar setting a JSON return asks for ('Y' or 'N', 'N' when it has none); false
 // when its value is something else.

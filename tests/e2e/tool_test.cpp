@@ -173,6 +173,34 @@ TEST(Tool, ImportComputesTheReturnAsSavingDoesUnlessAskedToKeepItAsIs) {
   }
 }
 
+TEST(Tool, ExportThenImportKeepsTheTrailerAndATextTheComputationEmptied) {
+  TempDrive c, work;
+  // With line 15 filled the computation empties line 16's name by a zero byte in its first place.
+  work.write("in.json", R"({"forms": [{"form": "MA1", "fields": {"filstat": "1",
+      "line2": "30000.00", "line15": "500.00", "line16childsname": "SAM JONES"}}]})");
+  ASSERT_EQ(run_tool({"import", work.path("in.json"), work.path("first.MA1")}, c.root()).status, 0);
+  std::string saved = work.read("first.MA1");
+  ASSERT_NE(saved.find(std::string("\0AM JONES", 9)), std::string::npos);
+  // The trailer's four bytes, which the program keeps from the last return it recalled.
+  saved.replace(saved.size() - 4, 4, std::string("\x12\x34\xAB\x00", 4));
+  work.write("first.MA1", saved);
+
+  ToolRun exported = run_tool({"export", work.path("first.MA1")}, c.root());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  json doc = json::parse(exported.out);
+  EXPECT_EQ(doc["trailer"], "1234ab00");
+  EXPECT_EQ(doc["forms"][0]["fields"]["line16childsname"], std::string("\0AM JONES", 9));
+  work.write("exported.json", exported.out);
+  for (const char* as_is : {"", "--as-is"}) {
+    SCOPED_TRACE(as_is);
+    std::vector<std::string> args = {"import", work.path("exported.json"), work.path("again.MA1")};
+    if (*as_is) args.push_back(as_is);
+    ToolRun imported = run_tool(args, c.root());
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(work.read("again.MA1"), saved);
+  }
+}
+
 TEST(Tool, CalcGivesTheResultTheProgramShows) {
   TempDrive c, work;
   RunResult shown =
