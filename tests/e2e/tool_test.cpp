@@ -343,6 +343,45 @@ TEST(Tool, RefusesBadInputNamingTheFileAndRecordAndWritesNothing) {
   }
 }
 
+TEST(Tool, ADamagedReturnIsNamedByTheRecordAtFaultAndWhereItBegins) {
+  TempDrive c, work;
+  RunResult saved = run_script(kSaveWithList, drive_c_only(c));
+  const std::string file = c.read("DE91/JONES.MA1");
+  ASSERT_FALSE(file.empty()) << saved.errors;
+  // Where each record begins, by the lengths ("S" has four bytes its length does not count).
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + 3 <= file.size();) {
+    starts.push_back(at);
+    size_t len = static_cast<unsigned char>(file[at]) | static_cast<unsigned char>(file[at + 1]) << 8;
+    at += len + (file[at + 2] == 'S' ? 4 : 0);
+  }
+  ASSERT_GT(starts.size(), 5u);
+  std::string long_length = file;
+  long_length.replace(starts[3], 2, std::string("\x2c\x01", 2));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t record;  // 1 for the first
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"cut inside its third record", file.substr(0, starts[2] + 3), 3, starts[2]},
+      {"a length of 300 in its fourth", long_length, 4, starts[3]},
+      {"something after its trailer", file + "junk", starts.size() + 1, file.size()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    work.write("bad.MA1", k.bytes);
+    ToolRun r = run_tool({"export", work.path("bad.MA1")}, c.root());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(work.path("bad.MA1") + ": not a return the program can read: record " +
+                         std::to_string(k.record) + ", at byte " + std::to_string(k.offset) +
+                         ": Error loading tax return"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST(Tool, AnswersWhatItCannotDoWithAClearError) {
   TempDrive c, work;
   work.write("junk.MA1", "not a return");
@@ -356,7 +395,7 @@ TEST(Tool, AnswersWhatItCannotDoWithAClearError) {
       {{"fedfile", work.path("t.txt"), work.path("o.R91")},
        work.path("t.txt") + ": cannot read the file"},
       {{"export", work.path("junk.MA1")},
-       work.path("junk.MA1") + ": not a return the program can read"},
+       work.path("junk.MA1") + ": not a return the program can read: record 1, at byte 0"},
       {{"export", work.path("none.MA1")}, work.path("none.MA1") + ": cannot read the file"},
       {{"export", work.path("junk.MA1"), "--data", work.root()},
        "were not found in " + work.root()},
