@@ -212,7 +212,9 @@ int run(const Options& o) {
   if (o.command == "print") {
     if (is_json_path(in)) return fail(in + ": print reads a saved return (RETURN.MA1)");
     if (!session.read_return(in, error)) return fail(in + ": " + error);
-    if (!de91::tool::print_to_file(data_dir, o.out, o.print, error)) return fail(in + ": " + error);
+    bool out_failed = false;
+    if (!de91::tool::print_to_file(data_dir, o.out, o.print, error, out_failed))
+      return fail((out_failed ? o.out : in) + ": " + error);
     return 0;
   }
   if (!load_return(session, in, whole, error)) return fail(in + ": " + error);
@@ -227,7 +229,11 @@ int run(const Options& o) {
     tail.whole_dol = whole;
     tail.results = true;
   }
-  if (!de91::tool::write_return_json(stdout, tail, layouts, error)) return fail(in + ": " + error);
+  std::string text;
+  if (!de91::tool::write_return_json(text, tail, layouts, error)) return fail(in + ": " + error);
+  text += '\n';
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return fail(std::string("standard output: cannot write the JSON: ") + std::strerror(errno));
   return 0;
 }
 

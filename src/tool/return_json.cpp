@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <bitset>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -977,16 +976,6 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
   JsonText j;
   if (!write_json(j, tail, layouts, error)) return false;
   out.append(j.view());
-  return true;
-}
-
-bool write_return_json(std::FILE* out, const JsonTail& tail, FormLayouts& layouts,
-                       std::string& error) {
-  JsonText j;
-  if (!write_json(j, tail, layouts, error)) return false;
-  j.put('\n');
-  std::string_view text = j.view();
-  std::fwrite(text.data(), 1, text.size(), out);
   return true;
 }
 

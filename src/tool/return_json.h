@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -77,9 +76,6 @@ class ReturnState {
 // when an instance's values cannot be brought into memory.
 bool write_return_json(std::string& out, const JsonTail& tail, std::string& error);
 bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
-                       std::string& error);
-// The same text and a newline written to `out` (standard output).
-bool write_return_json(std::FILE* out, const JsonTail& tail, FormLayouts& layouts,
                        std::string& error);
 // Every value return_to_json and results_json hold, packed so that two packings are equal
 // exactly when the two documents are; false with the reason as return_to_json.

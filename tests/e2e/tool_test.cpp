@@ -27,8 +27,10 @@ struct ToolRun {
   std::string out, err;
 };
 
-// Runs de91-tool with C: on `drive_c` and the clock fixed as run_script fixes it.
-ToolRun run_tool(const std::vector<std::string>& args, const std::string& drive_c) {
+// Runs de91-tool with C: on `drive_c` and the clock fixed as run_script fixes it; its standard
+// output goes to `stdout_path` when one is given.
+ToolRun run_tool(const std::vector<std::string>& args, const std::string& drive_c,
+                 const std::string& stdout_path = "") {
   TempDrive scratch;
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e)
@@ -46,7 +48,8 @@ ToolRun run_tool(const std::vector<std::string>& args, const std::string& drive_
   std::string out = scratch.path("out"), err = scratch.path("err");
   pid_t pid = fork();
   if (pid == 0) {
-    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+    const std::string& to = stdout_path.empty() ? out : stdout_path;
+    if (!std::freopen(to.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
       _exit(126);
     execve(DE91_TOOL_BINARY, argv.data(), envp.data());
     _exit(127);
@@ -379,6 +382,32 @@ TEST(Tool, ADamagedReturnIsNamedByTheRecordAtFaultAndWhereItBegins) {
                          ": Error loading tax return"),
               std::string::npos)
         << r.err;
+  }
+}
+
+TEST(Tool, AnOutputThatCannotBeWrittenIsNamedInsteadOfTheInput) {
+  TempDrive c, work;
+  work.write("in.json", R"({"forms": [{"form": "MA1", "fields": {"line2": "100.00"}}]})");
+  ASSERT_EQ(run_tool({"import", work.path("in.json"), work.path("R.MA1")}, c.root()).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdout_path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"print", work.path("R.MA1"), "--out", work.path("none/p.txt")}, "",
+       work.path("none/p.txt") + ": cannot write the file"},
+      {{"export", work.path("R.MA1")}, "/dev/full", "standard output: cannot write the JSON"},
+      {{"calc", work.path("in.json")}, "/dev/full", "standard output: cannot write the JSON"},
+      {{"import", work.path("in.json"), work.path("none/R.MA1")}, "",
+       work.path("none/R.MA1") + ": cannot write beside it"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args.front());
+    ToolRun r = run_tool(k.args, c.root(), k.stdout_path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("de91-tool: " + k.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(k.args[1] + ":"), std::string::npos) << r.err;
   }
 }
 
