@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "tool/fedfile_command.h"
+#include "tool/json_input.h"
 #include "tool/print_command.h"
 #include "tool/return_json.h"
 #include "tool/tool_session.h"
@@ -156,13 +157,7 @@ bool read_json(const std::string& path, json& doc, std::string& error) {
     return false;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
-  return true;
+  return de91::tool::parse_json(text, doc, error);
 }
 
 // Reads a return (a saved return, or JSON by its ".json" name) into memory.

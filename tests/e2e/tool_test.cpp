@@ -321,6 +321,8 @@ TEST(Tool, RefusesBadInputNamingTheFileAndRecordAndWritesNothing) {
        "-21474836.47 to 21474836.47"},
       {R"({"forms": [{"form": "MA1", "fields": {"line4": "-21474836.48"}}]})",
        "forms[0] (MA1 copy 1): field \"line4\": is beyond what an amount holds"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line2": "1.00", "line2": "2.00"}}]})",
+       "key \"line2\" appears twice in forms[0].fields"},
       {R"({"forms": [{"form": "MA1", "fields": {"line26dep": -2147483648}}]})",
        "forms[0] (MA1 copy 1): field \"line26dep\": must be a whole number from -2147483647 to "
        "2147483647"},
