@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "screen/screen.h"
 #include "shell/shell.h"
 #include "tool/fedfile_command.h"
 #include "tool/json_input.h"
 #include "tool/print_command.h"
 #include "tool/return_json.h"
 #include "tool/tool_session.h"
+#include "util/util.h"
 
 namespace {
 
@@ -92,6 +94,13 @@ bool print_option(const std::string& a, const std::string& v, Options& o, std::s
 int fail(const std::string& text) {
   std::fprintf(stderr, "de91-tool: %s\n", text.c_str());
   return 1;
+}
+
+// A computation that held an amount at the limit says so, as it does on the program's status line.
+void tell_if_held(const std::string& in) {
+  constexpr int kMsgAmountHeld = 46;
+  if (de91::amount_held) std::fprintf(stderr, "de91-tool: %s: %s\n", in.c_str(),
+                                      de91::msg_table[kMsgAmountHeld] + 1);
 }
 
 int usage_error(const std::string& text) {
@@ -200,6 +209,7 @@ int run(const Options& o) {
     if (!o.as_is) {
       de91::whole_dol = whole ? 'Y' : 'N';
       if (de91::tool::recalculate(kDefaultPasses, false, error) < 0) return fail(in + ": " + error);
+      tell_if_held(in);
     }
     if (!session.write_return(o.files[1], error)) return fail(o.files[1] + ": " + error);
     return 0;
@@ -221,6 +231,7 @@ int run(const Options& o) {
     tail.passes =
         de91::tool::recalculate(exact ? o.passes : kDefaultPasses, exact, layouts, error);
     if (tail.passes < 0) return fail(in + ": " + error);
+    tell_if_held(in);
     tail.whole_dol = whole;
     tail.results = true;
   }

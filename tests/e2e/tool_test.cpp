@@ -255,6 +255,27 @@ TEST(Tool, CalcNamesThePenaltyTheBalanceDueHolds) {
   EXPECT_EQ(doc["results"]["penalty"], "167.21");
 }
 
+TEST(Tool, ALineBeyondTheLimitIsHeldThereAndSaidSo) {
+  TempDrive c, work;
+  work.write("big.json", R"({"forms": [{"form": "MA1", "fields": {"filstat": "1",
+      "line2": "20000000.00", "line4": "20000000.00"}}]})");
+  const std::string told = work.path("big.json") + ": Amount beyond 21,474,836.47: held at that limit";
+  ToolRun calc = run_tool({"calc", work.path("big.json")}, c.root());
+  ASSERT_EQ(calc.status, 0) << calc.err;
+  EXPECT_NE(calc.err.find(told), std::string::npos) << calc.err;
+  json doc = json::parse(calc.out);
+  EXPECT_EQ(doc["forms"][0]["fields"]["line12"], "21474836.47");
+  EXPECT_EQ(doc["forms"][0]["fields"]["line32"], "21472636.47");
+  EXPECT_EQ(doc["results"]["tottax"], "1342039.76");
+
+  ToolRun imported = run_tool({"import", work.path("big.json"), work.path("BIG.MA1")}, c.root());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.err.find(told), std::string::npos) << imported.err;
+  ToolRun exported = run_tool({"export", work.path("BIG.MA1")}, c.root());
+  EXPECT_EQ(json::parse(exported.out)["forms"][0]["fields"]["line12"], "21474836.47");
+  EXPECT_TRUE(exported.err.empty()) << exported.err;
+}
+
 TEST(Tool, CalcTakesTheWholeDollarSettingAndTheOverrideMarks) {
   TempDrive c, work;
   // Line 17b is half of line 17a, which is the sum of the rents paid unless overridden.
