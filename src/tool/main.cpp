@@ -103,6 +103,12 @@ void tell_if_held(const std::string& in) {
                                       de91::msg_table[kMsgAmountHeld] + 1);
 }
 
+// 0 once standard output took all that was written to it, else 1 with the reason.
+int written_out() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  return fail(std::string("standard output: cannot write: ") + std::strerror(errno));
+}
+
 int usage_error(const std::string& text) {
   fail(text);
   std::fputs("Try 'de91-tool --help'.\n", stderr);
@@ -238,9 +244,8 @@ int run(const Options& o) {
   std::string text;
   if (!de91::tool::write_return_json(text, tail, layouts, error)) return fail(in + ": " + error);
   text += '\n';
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-    return fail(std::string("standard output: cannot write the JSON: ") + std::strerror(errno));
-  return 0;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return written_out();
 }
 
 }  // namespace
@@ -249,11 +254,11 @@ int main(int argc, char** argv) {
   de91::platform::ignore_file_size_limit();
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
-    return 0;
+    return written_out();
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("de91-tool %s\n", DE91_VERSION);
-    return 0;
+    return written_out();
   }
   if (argc > 1 && std::strcmp(argv[1], "fedfile") == 0)
     return de91::tool::fedfile_command(argc - 2, argv + 2);

@@ -420,8 +420,10 @@ TEST(Tool, AnOutputThatCannotBeWrittenIsNamedInsteadOfTheInput) {
   const Case cases[] = {
       {{"print", work.path("R.MA1"), "--out", work.path("none/p.txt")}, "",
        work.path("none/p.txt") + ": cannot write the file"},
-      {{"export", work.path("R.MA1")}, "/dev/full", "standard output: cannot write the JSON"},
-      {{"calc", work.path("in.json")}, "/dev/full", "standard output: cannot write the JSON"},
+      {{"export", work.path("R.MA1")}, "/dev/full", "standard output: cannot write"},
+      {{"calc", work.path("in.json")}, "/dev/full", "standard output: cannot write"},
+      {{"--help"}, "/dev/full", "standard output: cannot write"},
+      {{"--version"}, "/dev/full", "standard output: cannot write"},
       {{"import", work.path("in.json"), work.path("none/R.MA1")}, "",
        work.path("none/R.MA1") + ": cannot write beside it"},
   };
@@ -430,7 +432,9 @@ TEST(Tool, AnOutputThatCannotBeWrittenIsNamedInsteadOfTheInput) {
     ToolRun r = run_tool(k.args, c.root(), k.stdout_path);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("de91-tool: " + k.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(k.args[1] + ":"), std::string::npos) << r.err;
+    if (k.args.size() > 1) {
+      EXPECT_EQ(r.err.find(k.args[1] + ":"), std::string::npos) << r.err;
+    }
   }
 }
 
