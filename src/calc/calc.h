@@ -35,7 +35,8 @@ void calc_form(int f);
 int parent_instance(int f);
 // Totals the supporting detail of LIST instance f into the parent's line it hangs on.
 void calc_LIST(int f);
-// The running result on the status line: the tax, and the overpayment or the balance due.
+// The running result on the status line: the tax, and the overpayment or the balance due; in
+// their place a message when a computation since the last time held an amount at the limit.
 void tax_stat();
 
 // The computation of each form type; each works on the current copy of its type.

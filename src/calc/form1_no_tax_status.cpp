@@ -32,11 +32,11 @@ void calc_MANTSL() {
   swap_data(kTypeMANTSL);
   xMANTSL& w = u.fMANTSL;
   w.line1 = std::max(0, fMA1.line12);
-  w.line2 = std::max(0, fMA1.line18 + fMA1.line19 + fMA1.line20);
-  w.line3 = std::max(0, w.line1 - w.line2);
+  w.line2 = std::max(0, saturate(int64_t{fMA1.line18} + fMA1.line19 + fMA1.line20));
+  w.line3 = std::max(0, saturate(int64_t{w.line1} - w.line2));
   w.line4 = std::max(0, std::min(fMA1.line11a, fMA1.line11b));
   w.line5 = std::max(0, fMA1.line36);
-  w.line7 = w.line3 + w.line4 + w.line5 + w.line6;
+  w.line7 = saturate(int64_t{w.line3} + w.line4 + w.line5 + w.line6);
   fMA1.line42 = no_tax_status(w.line7, {w.line8, w.line9, w.line10, w.line11, w.line12});
 }
 
@@ -54,7 +54,7 @@ int32_t no_tax_status(int32_t income, const LimitedIncomeLines& l) {
     // The tax of the previous recalculation: the main form recomputes line 41 after the worksheet.
     l.prior_tax = fMA1.line41;
     l.credit = round(percent_of(l.excess, kCreditRate));
-    l.reduced = l.prior_tax < l.credit ? 0 : l.prior_tax - l.credit;
+    l.reduced = l.prior_tax < l.credit ? 0 : saturate(int64_t{l.prior_tax} - l.credit);
   } else {
     l.limit = l.excess = l.prior_tax = l.credit = l.reduced = 0;
   }

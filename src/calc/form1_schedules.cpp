@@ -42,8 +42,8 @@ void proportional_credit(Worksheet& w, int32_t base, int32_t tax_before_credit) 
 void calc_MAE1() {
   swap_data(kTypeMAE1);
   xMAE1& s = u.fMAE1;
-  s.line1 = s.line1a + s.line1b;
-  s.line3 = s.line1 + s.line2;
+  s.line1 = saturate(int64_t{s.line1a} + s.line1b);
+  s.line3 = saturate(int64_t{s.line1} + s.line2);
   fMA1.line6 = s.line3;
 }
 
@@ -60,26 +60,27 @@ void calc_MAE3() {
 void calc_MAEBED() {
   swap_data(kTypeMAEBED);
   xMAEBED& w = u.fMAEBED;
-  w.linef = std::max(0, w.linea - w.lineb - w.linec - w.lined - w.linee);
+  w.linef = std::max(0, saturate(int64_t{w.linea} - w.lineb - w.linec - w.lined - w.linee));
   if (fMA1.filstat != '2') w.lineg1 = 0;
-  w.lineg = std::max(0, w.lineg1 - w.lined - w.linee);
+  w.lineg = std::max(0, saturate(int64_t{w.lineg1} - w.lined - w.linee));
   w.lineh = std::min(w.linef, w.lineg);
-  w.linei = w.linec + w.lined + w.linee;
-  w.linej = w.linei + w.lineh;
+  w.linei = saturate(int64_t{w.linec} + w.lined + w.linee);
+  w.linej = saturate(int64_t{w.linei} + w.lineh);
   if (actforms[0].aform == 1) fMA1.line18 = w.linej;
   else if (actforms[0].aform == 2) fMA1.line19 = w.linej;
 }
 
 void calc_MAF625() {
   swap_data(kTypeMAF625);
-  proportional_credit(u.fMAF625, std::min(fMA1.line11a, fMA1.line11b) + fMA1.line12,
-                      fMA1.line33 - fMA1.line42);
+  proportional_credit(u.fMAF625,
+                      saturate(int64_t{std::min(fMA1.line11a, fMA1.line11b)} + fMA1.line12),
+                      saturate(int64_t{fMA1.line33} - fMA1.line42));
   fMA1.line43a = u.fMAF625.line7;
 }
 
 void calc_MAF12() {
   swap_data(kTypeMAF12);
-  proportional_credit(u.fMAF12, fMA1.line38, fMA1.line39 - fMA1.line42);
+  proportional_credit(u.fMAF12, fMA1.line38, saturate(int64_t{fMA1.line39} - fMA1.line42));
   fMA1.line43b = u.fMAF12.line7;
 }
 
@@ -96,16 +97,16 @@ void calc_MAES() {
   }
   w.line1 = percent_of(w.inc625, kRate625);
   w.line2 = percent_of(w.inc12, kRate12);
-  w.line3 = w.line1 + w.line2;
-  w.line6 = w.line4 + w.line5;
-  w.line7 = w.line3 - w.line6;
-  w.line9 = w.line7 - w.line8;
+  w.line3 = saturate(int64_t{w.line1} + w.line2);
+  w.line6 = saturate(int64_t{w.line4} + w.line5);
+  w.line7 = saturate(int64_t{w.line3} - w.line6);
+  w.line9 = saturate(int64_t{w.line7} - w.line8);
   w.line10 = fMA1.line41;
   w.line12 = nonresident ? fMA1.line56 : fMA1.line57;
   if (pMAES[kMAESLine11] == 0) w.line11 = std::min(w.line9, w.line10);
 
   w.installa = w.installb = w.installc = round(w.line11 / kInstallments);
-  w.installd = w.line11 - 3 * w.installa;
+  w.installd = saturate(int64_t{w.line11} - 3 * int64_t{w.installa});
 
   struct installment {
     int32_t& amount;
@@ -128,7 +129,7 @@ void calc_MAES() {
     } else {
       i.credit = remaining;
       remaining = 0;
-      i.due = i.amount - i.credit;
+      i.due = saturate(int64_t{i.amount} - i.credit);
     }
   }
 }

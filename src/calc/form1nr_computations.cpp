@@ -79,26 +79,26 @@ void calc_MA1NR() {
   if (flagged(kFieldLine11)) put_text(m.line11desc, kSeeStatement);
   if (m.line11a != 0) {
     m.line11b = status == '2' ? kInterestExclusionJoint : kInterestExclusion;
-    m.line11 = max0(m.line11a - m.line11b);
+    m.line11 = max0(saturate(int64_t{m.line11a} - m.line11b));
   }
-  m.line13c = m.line13a + m.line13b;
+  m.line13c = saturate(int64_t{m.line13a} + m.line13b);
   m.line13e = calc_pct(m.line13b, m.line13c);
-  m.line13f = m.line13f1 + m.line13f2;
+  m.line13f = saturate(int64_t{m.line13f1} + m.line13f2);
   m.line13g1 = percent_of(m.line13e, m.line13f1);
   m.line13g2 = percent_of(m.line13e, m.line13f2);
-  m.line13g = m.line13g1 + m.line13g2;
+  m.line13g = saturate(int64_t{m.line13g1} + m.line13g2);
   m.line3 = m.line13g1;
   m.line6 = m.line13g2;
-  m.line12 = m.line3 + m.line4 + m.line5 + m.line6 + m.line7 + m.line8 + m.line9 + m.line10 +
-             m.line11;
+  m.line12 = saturate(int64_t{m.line3} + m.line4 + m.line5 + m.line6 + m.line7 + m.line8 +
+                      m.line9 + m.line10 + m.line11);
   m.line14a = m.line12;
   m.line14b = min_of(m.line11a, m.line11b);
   if (form[kMABDNR].inuse > 0) calc_MABDNR();
   m.line35 = max0(m.line35);
-  m.line36 = m.line34 + m.line35;
+  m.line36 = saturate(int64_t{m.line34} + m.line35);
   m.line14c = m.line36;
-  m.line14d = m.line14a + m.line14b + m.line14c;
-  m.line14f = m.line14d + m.line14e;
+  m.line14d = saturate(int64_t{m.line14a} + m.line14b + m.line14c);
+  m.line14f = saturate(int64_t{m.line14d} + m.line14e);
   m.line14g = calc_pct(m.line14e, m.line14f);
   m.line15 = min_of(m.line15, kDeductionCap);
   m.line16 = min_of(m.line16, kDeductionCap);
@@ -112,35 +112,37 @@ void calc_MA1NR() {
     m.line18 = percent_of(kDependentUnderTwelve, m.line14g);
   }
   m.line20 = percent_of(m.line20a, m.line14g);
-  m.line23 = m.line15 + m.line16 + m.line17 + m.line18 + m.line19 + m.line20 + m.line21 + m.line22;
-  m.line24 = max0(m.line12 - m.line23);
+  m.line23 = saturate(int64_t{m.line15} + m.line16 + m.line17 + m.line18 + m.line19 + m.line20 +
+                      m.line21 + m.line22);
+  m.line24 = max0(saturate(int64_t{m.line12} - m.line23));
   m.line25 = status == '1' || status == '3' ? kSingleAmount : 0;
   m.line26 = status == '2' ? kJointAmount : 0;
-  m.line27 = m.line27dep * kPerDependent;
+  m.line27 = saturate(int64_t{m.line27dep} * kPerDependent);
   m.line28number = count_marked(m.line28you, m.line28spouse);
   m.line28 = m.line28number * kPerAgeBox;
   m.line30anumber = count_marked(m.line30ayou, m.line30aspouse);
   m.line30a = m.line30anumber * kPerBlindBox;
   m.line30ablindbox = m.line30a > 0 ? 'X' : ' ';
   m.line30badoptbox = m.line30b > 0 ? 'X' : ' ';
-  m.line30 = m.line30a + m.line30b;
-  m.line31a = m.line25 + m.line26 + m.line27 + m.line28 + m.line29 + m.line30;
+  m.line30 = saturate(int64_t{m.line30a} + m.line30b);
+  m.line31a = saturate(int64_t{m.line25} + m.line26 + m.line27 + m.line28 + m.line29 + m.line30);
   if (!flagged(kFieldLine31)) m.line31 = percent_of(m.line31a, m.line14g);
-  m.line32 = max0(m.line24 - m.line31);
+  m.line32 = max0(saturate(int64_t{m.line24} - m.line31));
   m.line33 = table_I_tax(m.line32);
   m.line37 = 0;
-  if ((status == '1' || status == '2') && m.line24 < m.line31) m.line37 = m.line31 - m.line24;
-  m.line38 = max0(m.line36 - m.line37);
+  if ((status == '1' || status == '2') && m.line24 < m.line31)
+    m.line37 = saturate(int64_t{m.line31} - m.line24);
+  m.line38 = max0(saturate(int64_t{m.line36} - m.line37));
   m.line39 = table_II_tax(m.line38);
   m.line40 = 0;
   if (form[kMANTSLNR].inuse == 0) add_form(kMANTSLNR);
   calc_MANTSLNR();
   if (!marked(m.line41box) && m.line42 == 0) drop_no_tax_worksheet(kMANTSLNR);
-  if (!marked(m.line41box)) m.line41 = m.line33 + m.line39;
-  m.line45 = max0(m.line41 - m.line44 - m.line42 - m.line43);
-  m.line49 = m.line45 + m.line46 + m.line47 + m.line48;
-  m.line52 = m.estpay1 + m.estpay2 + m.estpay3 + m.estpay4;
-  m.line54 = m.line50 + m.refundapplied + m.line52 + m.line53;
+  if (!marked(m.line41box)) m.line41 = saturate(int64_t{m.line33} + m.line39);
+  m.line45 = max0(saturate(int64_t{m.line41} - m.line44 - m.line42 - m.line43));
+  m.line49 = saturate(int64_t{m.line45} + m.line46 + m.line47 + m.line48);
+  m.line52 = saturate(int64_t{m.estpay1} + m.estpay2 + m.estpay3 + m.estpay4);
+  m.line54 = saturate(int64_t{m.line50} + m.refundapplied + m.line52 + m.line53);
   if (form[kMA2210].inuse > 0) calc_MA2210();
   if (form[kMAES].inuse > 0) calc_MAES();
   m.tottax = m.line45;
@@ -172,7 +174,7 @@ void calc_MARDNR() {
 void calc_MAENR1() {
   swap_data(kMAENR1);
   xMAENR1& s = u.fMAENR1;
-  s.line3 = s.line1 + s.line2;
+  s.line3 = saturate(int64_t{s.line1} + s.line2);
   fMA1.line9 = s.line3;
 }
 
@@ -191,9 +193,9 @@ void calc_MANTSLNR() {
   xMANTSLNR& s = u.fMANTSLNR;
   xMA1& m = fMA1;
   s.line1 = max0(m.line14f);
-  s.line2 = max0(m.line22 + m.line19 + m.line20);
-  s.line3 = max0(s.line1 - s.line2);
-  s.line5 = s.line3 + s.line4;
+  s.line2 = max0(saturate(int64_t{m.line22} + m.line19 + m.line20));
+  s.line3 = max0(saturate(int64_t{s.line1} - s.line2));
+  s.line5 = saturate(int64_t{s.line3} + s.line4);
   m.line42 = no_tax_status(s.line5, {s.line6, s.line7, s.line8, s.line9, s.line10});
 }
 

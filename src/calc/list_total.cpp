@@ -4,6 +4,7 @@
 #include "calc/calc.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
+#include "util/util.h"
 
 namespace de91 {
 
@@ -11,11 +12,11 @@ namespace {
 
 constexpr int kListAmounts = 45;
 
-// The sum of the list's amounts; an overflowing sum wraps as 32-bit arithmetic does.
+// The sum of the list's amounts, held at the limit when it lies beyond.
 int32_t list_sum(const xLIST& list) {
-  uint32_t sum = 0;
-  for (int k = 0; k < kListAmounts; ++k) sum += static_cast<uint32_t>(list.lamt[k]);
-  return static_cast<int32_t>(sum);
+  int64_t sum = 0;
+  for (int k = 0; k < kListAmounts; ++k) sum += list.lamt[k];
+  return saturate(sum);
 }
 
 // Field fld of the form on screen when it holds a 32-bit number, else null.

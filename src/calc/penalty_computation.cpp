@@ -55,9 +55,9 @@ main_inputs main_form_inputs() {
     return {m.line50,
             m.line58a,
             m.line41,
-            m.line42 + m.line43 + m.line44,
-            m.line45 - m.line50,
-            m.line52 + m.line50 + m.refundapplied,
+            saturate(int64_t{m.line42} + m.line43 + m.line44),
+            saturate(int64_t{m.line45} - m.line50),
+            saturate(int64_t{m.line52} + m.line50 + m.refundapplied),
             &m.line58d,
             &m.line58dbox};
   }
@@ -65,20 +65,19 @@ main_inputs main_form_inputs() {
           m.line59a,
           m.line41,
           m.line44,
-          m.line45 - m.line51,
-          m.line53 + m.line51 + m.refundapplied,
+          saturate(int64_t{m.line45} - m.line51),
+          saturate(int64_t{m.line53} + m.line51 + m.refundapplied),
           &m.line59d,
           &m.line59dbox};
 }
 
 // Interest at the yearly rate on underpayment for delay_days, in single precision.
 int32_t period_penalty(int32_t underpayment, int32_t delay_days) {
-  // A 32-bit product; one too large wraps around rather than being undefined.
-  const auto p = static_cast<int32_t>(static_cast<uint32_t>(underpayment) *
-                                      static_cast<uint32_t>(delay_days));
+  // The product enters exactly, also where it is beyond 32 bits.
+  const int64_t p = int64_t{underpayment} * delay_days;
   float t = float_mul(kYearlyRate, p);
   t = kDayFactor * t;
-  return round(static_cast<int32_t>(t));
+  return round(saturate(static_cast<double>(t)));
 }
 
 }  // namespace
@@ -130,12 +129,12 @@ void calc_MA2210() {
       if (!flagged(kFlagWithheld1 + k)) *withheld[k] = q;
     }
   }
-  w.withheld4 = in.withholding - w.withheld1 - w.withheld2 - w.withheld3;
+  w.withheld4 = saturate(int64_t{in.withholding} - w.withheld1 - w.withheld2 - w.withheld3);
 
   payment_schedule s;
   const int32_t amounts[kSchedulePayments] = {
       w.estpay1, w.estpay2, w.estpay3, w.estpay4,       w.amtfiling,
-      w.refund + w.withheld1, w.withheld2, w.withheld3, w.withheld4};
+      saturate(int64_t{w.refund} + w.withheld1), w.withheld2, w.withheld3, w.withheld4};
   const char* dates[kSchedulePayments] = {w.dt1,        w.dt2,        w.dt3,
                                           w.dt4,        w.datefiled,  kDueDates[0],
                                           kDueDates[1], kDueDates[2], kDueDates[3]};
@@ -147,7 +146,7 @@ void calc_MA2210() {
 
   w.line1 = in.tax;
   w.line2 = in.credits;
-  w.line3 = w.line1 - w.line2;
+  w.line3 = saturate(int64_t{w.line1} - w.line2);
   w.line4 = round(percent_of(w.line3, marked(w.farmfish) ? kFarmFishShare : kRequiredShare));
 
   char* line13[4] = {w.line13adate, w.line13bdate, w.line13cdate, w.line13ddate};
@@ -170,38 +169,40 @@ void calc_MA2210() {
   w.line6 = w.line4 < w.line5 ? w.line4 : w.line5;
 
   if (!flagged(kFlagAmtfiling)) {
-    const int32_t rest = fMA1.tottax - in.total_payments;
+    const int32_t rest = saturate(int64_t{fMA1.tottax} - in.total_payments);
     w.amtfiling = rest > 0 ? rest : 0;
   }
 
   if (w.earnedevenly == 'Y' && !flagged(kFlagLine7)) {
     w.line7a = w.line7b = w.line7c = round(w.line6 / 4);
   }
-  w.line7d = w.line6 - w.line7a - w.line7b - w.line7c;
+  w.line7d = saturate(int64_t{w.line6} - w.line7a - w.line7b - w.line7c);
   const int32_t line7[4] = {w.line7a, w.line7b, w.line7c, w.line7d};
 
   sort_payments(s);
 
-  int32_t line8[4] = {};
+  int64_t paid_in[4] = {};
   for (int j = 0; j < kSchedulePayments; ++j) {
     for (int k = 0; k < 4; ++k) {
       if (due_day[k] >= s.day[j]) {
-        line8[k] += s.amount[j];
+        paid_in[k] += s.amount[j];
         break;
       }
     }
   }
+  int32_t line8[4];
+  for (int k = 0; k < 4; ++k) line8[k] = saturate(paid_in[k]);
 
   int32_t line9[4] = {}, line10[4] = {}, line11[4] = {}, line12[4] = {};
   for (int k = 0; k < 4; ++k) {
     line9[k] = k == 0 ? 0 : line11[k - 1];
-    line10[k] = line8[k] + line9[k];
+    line10[k] = saturate(int64_t{line8[k]} + line9[k]);
     if (line10[k] >= line7[k]) {
-      line11[k] = line10[k] - line7[k];
+      line11[k] = saturate(int64_t{line10[k]} - line7[k]);
       line12[k] = 0;
     } else {
       line11[k] = 0;
-      line12[k] = line7[k] - line10[k];
+      line12[k] = saturate(int64_t{line7[k]} - line10[k]);
     }
   }
 
@@ -218,7 +219,7 @@ void calc_MA2210() {
       } else if (left[j] == 0) {
         continue;
       } else {
-        owed -= left[j];
+        owed = saturate(int64_t{owed} - left[j]);
         left[j] = 0;
       }
       if (!keep_dates) copy_date(line13[i], s.date[j]);
@@ -259,12 +260,13 @@ void calc_MA2210() {
   w.line12b = line12[1];
   w.line12c = line12[2];
   w.line12d = line12[3];
-  w.line16 = 0;
+  int64_t total = 0;
   for (int i = 0; i < 4; ++i) {
     *line14[i] = delay[i];
     *line15[i] = penalty[i];
-    w.line16 += penalty[i];
+    total += penalty[i];
   }
+  w.line16 = saturate(total);
   *in.penalty = w.line16;
   *in.penalty_box = ' ';
 }

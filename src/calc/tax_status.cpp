@@ -23,6 +23,8 @@ constexpr int kResultTextColumn = 25;
 constexpr int kOverpaidColumn = 38;
 constexpr int kBalanceDueColumn = 41;
 
+constexpr int kMsgAmountHeld = 46;  // "Amount beyond 21,474,836.47: held at that limit"
+
 }  // namespace
 
 void tax_stat() {
@@ -42,6 +44,11 @@ void tax_stat() {
     ftoa(fMA1.balancedue, st23, kFigureWidth, 2);
     scr_puts(kStatusRow, kResultTextColumn, stat3);
     scr_puts(kStatusRow, kBalanceDueColumn, st23);
+  }
+  // A computation that held an amount at the limit says so in place of the figures.
+  if (amount_held) {
+    amount_held = false;
+    message(kMsgAmountHeld);
   }
 }
 

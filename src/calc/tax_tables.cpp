@@ -21,12 +21,12 @@ int32_t tax(int32_t income, char tbl) {
   char kept = whole_dol;
   whole_dol = 'Y';
   const taxtbl& row = lookup(tbl, income);
-  income = income - income % kBand + kBandMid;
-  float t = static_cast<float>(income - row.floor);
+  const int64_t midpoint = int64_t{income} - income % kBand + kBandMid;
+  float t = static_cast<float>(midpoint - row.floor);
   t = row.margin * t;
   t = float_add(row.base, t);
   t = 0.5f + t;
-  int32_t result = round(static_cast<int32_t>(t));
+  int32_t result = round(saturate(static_cast<double>(t)));
   whole_dol = kept;
   return result;
 }

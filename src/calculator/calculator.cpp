@@ -39,8 +39,16 @@ void blank_entry(State& s) {
   s.entry[kCalculatorEntryChars] = '\0';
 }
 
-// Amounts beyond 32 bits wrap as the machine's own sums did, without undefined behaviour.
-int32_t wrapping(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v & 0xFFFFFFFF)); }
+// F5 and F6: the memory with the result added or taken away, which empties the result; a memory
+// beyond what an amount holds is refused as a result beyond the limits is.
+void to_memory(State& s, int64_t memory) {
+  if (memory > kAmountLimit || memory < -kAmountLimit) {
+    message(kCalculatorLimitMessage);
+    return;
+  }
+  s.memory = static_cast<int32_t>(memory);
+  s.result = 0;
+}
 
 // Binds the window's fields to the state; false when the page does not hold them as expected.
 // The previous bindings are kept in `before`.
@@ -110,12 +118,10 @@ int run_window(State& s, int entry_field, int32_t& transfer) {
         blank_entry(s);
         break;
       case key::fkey(5):
-        s.memory = wrapping(int64_t{s.memory} + s.result);
-        s.result = 0;
+        to_memory(s, int64_t{s.memory} + s.result);
         break;
       case key::fkey(6):
-        s.memory = wrapping(int64_t{s.memory} - s.result);
-        s.result = 0;
+        to_memory(s, int64_t{s.memory} - s.result);
         break;
       case key::fkey(7):
         ftoa(s.memory, s.entry, kCalculatorEntryChars, 2);

@@ -112,16 +112,20 @@ void put_char(int s, int fld, const uint8_t* v, int n) {
   if (p != nullptr) *p = n > 0 ? static_cast<char>(v[0]) : ' ';
 }
 
+// A sum beyond what an amount holds is held at the limit.
+void add_to(int32_t& total, int32_t value) { total = saturate(int64_t{total} + value); }
+
 // A run of rows feeding one field starts with a set and goes on adding.
 void set_or_add(int s, int fld, int32_t value, bool add) {
   const FieldBinding* b = nullptr;
   auto* p = static_cast<int32_t*>(state_field(s, fld, FieldKind::number, &b));
   if (p == nullptr) return;
-  *p = add ? *p + value : value;
+  if (add) add_to(*p, value);
+  else *p = value;
 }
 
 void add_if_ma(prime::Totals& t, int32_t& total, int32_t value) {
-  if (in_ma(t)) total += value;
+  if (in_ma(t)) add_to(total, value);
 }
 
 // Applies row `row` of tbl to the value bytes v[0 .. n).
@@ -129,33 +133,33 @@ void apply(const primetbl* tbl, int row, const uint8_t* v, int n, prime::Totals&
   const primetbl& r = tbl[row];
   const int s = r.stform, f = r.stfld;
   const primetbl* prev = row > 0 ? &tbl[row - 1] : nullptr;
-  const int32_t amount = le32(v, n);
+  const int32_t amount = saturate(int64_t{le32(v, n)});
   switch (r.fedtype) {
     case 'A': put_text(s, f, v, n); break;
     case 'B':
     case 'Y': put_char(s, f, v, n); break;
     case 'I': set_or_add(s, f, le16(v, n), prev != nullptr && prev->stfld == f); break;
     case 'D': t.num_depend = static_cast<int16_t>(t.num_depend + le16(v, n)); break;
-    case 'E': t.business_farm_income += amount; break;
-    case 'F': t.rental_income += amount; break;
-    case 'C': t.cap_gains_schb_lt += amount; break;
-    case 'K': t.other_gains_losses += amount; break;
-    case 'L': t.ira_income += amount; break;
-    case 'M': t.other_income += amount; break;
-    case 'N': t.gaming_income += amount; break;
-    case 'O': t.childs_income += amount; break;
+    case 'E': add_to(t.business_farm_income, amount); break;
+    case 'F': add_to(t.rental_income, amount); break;
+    case 'C': add_to(t.cap_gains_schb_lt, amount); break;
+    case 'K': add_to(t.other_gains_losses, amount); break;
+    case 'L': add_to(t.ira_income, amount); break;
+    case 'M': add_to(t.other_income, amount); break;
+    case 'N': add_to(t.gaming_income, amount); break;
+    case 'O': add_to(t.childs_income, amount); break;
     case 'Q': t.cap_gains_line14 = amount; break;
-    case 'R': t.empl_bus_exp += amount; break;
-    case 'U': t.interest_income += amount; break;
-    case 'V': t.div_income_1040 += amount; break;
-    case 'W': t.div_income_schb += amount; break;
-    case 'Z': t.cap_gains_schd_st += amount; break;
-    case '1': t.cap_gains_schd_lt += amount; break;
-    case '2': t.emp_provided_vehicle += amount; break;
+    case 'R': add_to(t.empl_bus_exp, amount); break;
+    case 'U': add_to(t.interest_income, amount); break;
+    case 'V': add_to(t.div_income_1040, amount); break;
+    case 'W': add_to(t.div_income_schb, amount); break;
+    case 'Z': add_to(t.cap_gains_schd_st, amount); break;
+    case '1': add_to(t.cap_gains_schd_lt, amount); break;
+    case '2': add_to(t.emp_provided_vehicle, amount); break;
     case '?': t.who = n > 0 ? static_cast<char>(v[0]) : ' '; break;
     case 'J':
-      if (t.who == '1') t.your_retire_tax += amount;
-      else if (t.who == '2') t.spouse_retire_tax += amount;
+      if (t.who == '1') add_to(t.your_retire_tax, amount);
+      else if (t.who == '2') add_to(t.spouse_retire_tax, amount);
       break;
     case 'S':
       t.state_code[0] = n > 0 ? static_cast<char>(v[0]) : ' ';

@@ -6,6 +6,7 @@
 #include "federal/prime_state.h"
 #include "federal/prime_tables.h"
 #include "forms/forms.h"
+#include "util/util.h"
 
 namespace de91::prime {
 
@@ -55,8 +56,8 @@ void place_MA1(const Totals& t) {
   for (const auto& p : parts)
     if (p.total != 0) std::strncat(desc, p.text, sizeof desc - 1 - std::strlen(desc));
   put_desc(m.line10desc, desc);
-  m.line10 = t.childs_income + t.other_income + t.other_gains_losses + t.ira_income +
-             t.gaming_income;
+  m.line10 = saturate(int64_t{t.childs_income} + t.other_income + t.other_gains_losses +
+                      t.ira_income + t.gaming_income);
   m.line26dep = t.num_depend;
   m.line51 = t.ma_state_withheld;
 

@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
+#include "util/util.h"
 
 namespace de91 {
 
@@ -85,9 +86,9 @@ void redraw_form(int t, int page, bool clear) {
 // A LIST shows its total at once, before the next redraw.
 void show_list_total() {
   xLIST& l = u.fLIST;
-  int32_t total = 0;
+  int64_t total = 0;
   for (int i = 0; i < kListItems; ++i) total += l.lamt[i];
-  l.ltot = total;
+  l.ltot = saturate(total);
   if (actd == nullptr || form[kListForm].dsize < kListTotalField) return;
   const table1a& d = actd[kListTotalField];
   char text[90];

@@ -14,6 +14,7 @@ namespace {
 constexpr int kMaxEntryWidth = static_cast<int>(sizeof field) - 1;
 constexpr int kSupportPresent = 29;  // "Entry not permitted. Supporting form present."
 constexpr uint8_t kSupportMask = 0x7F;
+constexpr int32_t kShortLimit = 32767;  // the largest magnitude a 16-bit value takes
 
 // Which typed characters each field type takes: every printable character, digits, and the
 // listed others.
@@ -66,16 +67,24 @@ void strip_tail(int width, int down_to) {
   for (int i = width - 1; i >= down_to && (field[i] == '_' || field[i] == ' '); --i) field[i] = ' ';
 }
 
-// The leading decimal number of a text, as a 16-bit value.
-int16_t decimal_value(const char* text) {
+// The leading decimal number of a text into a 16-bit value; false when it lies beyond what one
+// holds (value is then 0).
+bool decimal_value(const char* text, int16_t& value) {
+  value = 0;
   while (*text == ' ') ++text;
   bool negative = *text == '-';
   if (*text == '-' || *text == '+') ++text;
-  uint32_t v = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) v = v * 10u + static_cast<uint32_t>(*text - '0');
-  if (negative) v = 0u - v;
-  return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFFu));
+  int32_t v = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    v = v * 10 + (*text - '0');
+    if (v > kShortLimit) return false;
+  }
+  value = static_cast<int16_t>(negative ? -v : v);
+  return true;
 }
+
+// An amount the value cannot hold is refused as one too wide for the field: asterisks, and 0.
+void refuse(int width) { std::memset(field, '*', static_cast<size_t>(width)); }
 
 void store(const table1a& d, char type, int width) {
   if (d.uval == nullptr) return;
@@ -91,7 +100,7 @@ void store(const table1a& d, char type, int width) {
     case 'I':
       strip_tail(width, 1);
       right_jfy(field);
-      *d.ival() = decimal_value(field);
+      if (!decimal_value(field, *d.ival())) refuse(width);
       return;
     case '$':
     case '%':
@@ -99,12 +108,14 @@ void store(const table1a& d, char type, int width) {
     case '@':
     case 'X':
       edit_str(field, type);
-      *d.dval() = stof(field, type);
-      return;
+      break;
     default:
       right_jfy(field);
-      *d.dval() = stof(field, type);
-      return;
+      break;
+  }
+  if (!stof_fits(field, type, *d.dval())) {
+    refuse(width);
+    *d.dval() = 0;
   }
 }
 

@@ -68,22 +68,29 @@ class FileBytes {
     const size_t got = std::min(n, end_ - at_);
     p = buf_ + at_;
     at_ += got;
+    passed_ += static_cast<long>(got);
     return got;
   }
+  // The bytes taken so far: the offset in the file of the next one.
+  long passed() const { return passed_; }
 
  private:
   FILE* f_;
   uint8_t buf_[kBytes];
   size_t at_ = 0, end_ = 0;
+  long passed_ = 0;
 };
 
 class Reader {
  public:
   explicit Reader(FILE* f) : f_(f) {}
 
-  // 0 when the file was read to its end, else the message number of the fault.
+  // 0 when the file was read to its end, else the message number of the fault, with the record
+  // at fault in place().
   int run() {
     for (;;) {
+      place_.record = records_ + 1;
+      place_.offset = f_.passed();
       const uint8_t* len;
       size_t got = f_.take(2, len);
       // Every save ends with the trailer: a file that ends without one was cut short.
@@ -104,10 +111,12 @@ class Reader {
         default: e = field_record(b, body); break;
       }
       if (e != 0) return e;
+      ++records_;
     }
   }
 
   int count() const { return n_; }
+  const RecordPlace& place() const { return place_; }
   bool recompute() const { return recompute_; }
 
  private:
@@ -218,6 +227,8 @@ class Reader {
 
   FileBytes f_;
   int n_ = 0;
+  int records_ = 0;
+  RecordPlace place_;
   bool recompute_ = false;
   bool ended_ = false;  // the last record read was the trailer
 };
@@ -243,7 +254,8 @@ bool chains_closed() {
 
 }  // namespace
 
-int recall_file(const char* path) {
+int recall_file(const char* path, RecordPlace* fault) {
+  if (fault != nullptr) *fault = RecordPlace{};
   platform::err_code = 255;
   FILE* f = platform::dos_fopen(path, "rb");
   if (!f) {
@@ -261,6 +273,7 @@ int recall_file(const char* path) {
   Reader reader(f);
   int e = reader.run();
   platform::dos_fclose(f);
+  if (e != 0 && fault != nullptr) *fault = reader.place();
   if (e == 0 && (reader.count() == 0 || !chains_closed())) e = kMsgLoadError;
   close_chains(reader.count());
   if (e != 0) {

@@ -59,8 +59,15 @@ void date_str(uint16_t packed, char* text);
 // Recall.
 int change_return();
 int recall();
+// Where the reading of a return file stopped at a damaged record: its number (1 for the first)
+// and the byte offset where it begins; record 0 when the fault lies in no one record.
+struct RecordPlace {
+  int record = 0;
+  long offset = 0;
+};
 // Reads the return file at `path` (a DOS path) into memory; recall() reads d_returns + cfile.
-int recall_file(const char* path);
+// On failure `fault`, when given, says where the file is damaged.
+int recall_file(const char* path, RecordPlace* fault = nullptr);
 
 // The return in use. The name of the return in memory is locked for this session while it has
 // the return (hold_return: 1 when held, or where the directory offers no locks; 0 when another

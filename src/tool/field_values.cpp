@@ -5,13 +5,15 @@
 #include <limits>
 
 #include "platform/platform.h"
+#include "util/util.h"
 
 namespace de91::tool {
 
 namespace {
 
-constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
-constexpr int64_t kLeast = std::numeric_limits<int32_t>::min();
+// What a 32-bit value holds and a 16-bit one, alike on both sides of 0.
+constexpr int64_t kMost = kAmountLimit;
+constexpr int64_t kShortMost = std::numeric_limits<int16_t>::max();
 
 // The CP437 code of a character, the glyphs of the codes below 32 included; -1 when none.
 int cp437_code(char32_t u) {
@@ -76,6 +78,11 @@ std::string stored_text_utf8(const char* text, int width) {
   return platform::cp437_to_utf8(std::string_view(text, n));
 }
 
+std::string field_text_utf8(const char* text, int width) {
+  if (width <= 0 || text[0] != '\0') return stored_text_utf8(text, width);
+  return std::string(1, '\0') + stored_text_utf8(text + 1, width - 1);
+}
+
 std::string amount_text(int32_t hundredths) {
   int64_t v = hundredths;
   bool negative = v < 0;
@@ -95,7 +102,7 @@ std::string amount_text(int32_t hundredths) {
   return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
-bool parse_amount(std::string_view text, int32_t& hundredths) {
+bool amount_form(std::string_view text, int64_t& hundredths) {
   bool negative = !text.empty() && text[0] == '-';
   if (negative) text.remove_prefix(1);
   size_t dot = text.find('.');
@@ -105,11 +112,16 @@ bool parse_amount(std::string_view text, int32_t& hundredths) {
     if (i == dot) continue;
     char c = text[i];
     if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-    if (v > kMost + 1) return false;
+    // Beyond the limit any further digit keeps it beyond.
+    if (v <= kMost) v = v * 10 + (c - '0');
   }
-  if (negative) v = -v;
-  if (v < kLeast || v > kMost) return false;
+  hundredths = negative ? -v : v;
+  return true;
+}
+
+bool parse_amount(std::string_view text, int32_t& hundredths) {
+  int64_t v = 0;
+  if (!amount_form(text, v) || v < -kMost || v > kMost) return false;
   hundredths = static_cast<int32_t>(v);
   return true;
 }
@@ -117,7 +129,7 @@ bool parse_amount(std::string_view text, int32_t& hundredths) {
 json field_value(const table1a& d) {
   switch (decode_type(d.dcode)) {
     case 'A':
-      return stored_text_utf8(d.sval(), d.len);
+      return field_text_utf8(d.sval(), d.len);
     case 'B':
     case 'Y':
       return platform::cp437_to_utf8(std::string_view(d.sval(), 1));
@@ -140,8 +152,12 @@ bool store_field_value(const table1a& d, const json& value, std::string& error) 
         error = type == 'A' ? "must be a text" : "must be a one-character text";
         return false;
       }
+      std::string_view text = value.get_ref<const std::string&>();
+      const bool emptied = type == 'A' && !text.empty() && text[0] == '\0';
+      if (emptied) text.remove_prefix(1);
       std::string bytes;
-      if (!utf8_to_cp437_exact(value.get_ref<const std::string&>(), bytes, error)) return false;
+      if (!utf8_to_cp437_exact(text, bytes, error)) return false;
+      if (emptied) bytes.insert(bytes.begin(), '\0');
       if (type == 'A') {
         if (bytes.size() > d.len) {
           error = "is longer than the field's " + std::to_string(d.len) + " characters";
@@ -161,8 +177,8 @@ bool store_field_value(const table1a& d, const json& value, std::string& error) 
     }
     case 'I':
     case 'N': {
-      int64_t least = type == 'I' ? std::numeric_limits<int16_t>::min() : kLeast;
-      int64_t most = type == 'I' ? std::numeric_limits<int16_t>::max() : kMost;
+      int64_t most = type == 'I' ? kShortMost : kMost;
+      int64_t least = -most;
       int64_t v = 0;
       if (!whole_number(value, least, most, v)) {
         error =
@@ -176,12 +192,16 @@ bool store_field_value(const table1a& d, const json& value, std::string& error) 
       return true;
     }
     default: {
-      int32_t v = 0;
-      if (!value.is_string() || !parse_amount(value.get_ref<const std::string&>(), v)) {
+      int64_t v = 0;
+      if (!value.is_string() || !amount_form(value.get_ref<const std::string&>(), v)) {
         error = "must be an amount text with exactly two decimals, such as \"-12.50\"";
         return false;
       }
-      *d.dval() = v;
+      if (v < -kMost || v > kMost) {
+        error = "is beyond what an amount holds, -21474836.47 to 21474836.47";
+        return false;
+      }
+      *d.dval() = static_cast<int32_t>(v);
       return true;
     }
   }

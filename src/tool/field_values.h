@@ -18,18 +18,26 @@ using json = nlohmann::ordered_json;
 bool utf8_to_cp437_exact(std::string_view text, std::string& out, std::string& error);
 // A stored text as UTF-8: up to its terminator, at most `width` bytes, trailing blanks dropped.
 std::string stored_text_utf8(const char* text, int width);
+// A text field's value as UTF-8: as stored_text_utf8, except that a text beginning with a zero
+// byte (a line the computation emptied) keeps it, as U+0000, with what follows it up to the next
+// terminator, so that importing it gives the same bytes again.
+std::string field_text_utf8(const char* text, int width);
 
 // Hundredths as an amount text with two decimals ("-12.05"), and back; false when the text is
-// not such an amount or does not fit 32 bits.
+// not such an amount or lies beyond what an amount holds (kAmountLimit on either side).
 std::string amount_text(int32_t hundredths);
 bool parse_amount(std::string_view text, int32_t& hundredths);
+// The hundredths of a text of the amount form, whatever their size (held a little beyond the
+// limit when larger); false when the text is not of that form.
+bool amount_form(std::string_view text, int64_t& hundredths);
 
 // The value of a bound field as JSON: amounts and percentages ($ % Z @ X) as amount texts, whole
 // numbers (N I) as integers, texts (A) without trailing blanks, characters (B Y) as one-character
 // strings.
 json field_value(const table1a& d);
 // Stores a JSON value into a bound field; false with the reason when it is of the wrong kind
-// or does not fit. A one-character field takes "" as its empty value.
+// or does not fit. A one-character field takes "" as its empty value; a text field takes a
+// leading U+0000 as the zero byte field_text_utf8 writes.
 bool store_field_value(const table1a& d, const json& value, std::string& error);
 
 }  // namespace de91::tool

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "screen/screen.h"
 #include "shell/shell.h"
 #include "tool/fedfile_command.h"
+#include "tool/json_input.h"
 #include "tool/print_command.h"
 #include "tool/return_json.h"
 #include "tool/tool_session.h"
+#include "util/util.h"
 
 namespace {
 
@@ -23,7 +26,8 @@ constexpr const char* kUsage =
     "Usage: de91-tool COMMAND ARGUMENTS [OPTIONS]\n"
     "Batch work on saved 1991 Massachusetts returns (host paths).\n"
     "  export RETURN.MA1                 the saved return as JSON on standard output\n"
-    "  import RETURN.json OUT.MA1        write a saved return, as the program's save would\n"
+    "  import RETURN.json OUT.MA1        write a saved return, as the program's save would:\n"
+    "                                    recomputed until nothing changes (at most 10 passes)\n"
     "  calc   RETURN.MA1|RETURN.json     recompute and print the JSON with the results\n"
     "  fedfile TEXT OUT.R91              write a federal return file from a list of values\n"
     "                                    (de91-tool fedfile --help describes the list)\n"
@@ -33,7 +37,9 @@ constexpr const char* kUsage =
     "  --data DIR        the forms list and form screens (MAFORMS.S91, DE91.S91) from DIR\n"
     "  --passes N        calc: exactly N recalculation passes (default: until nothing changes,\n"
     "                    at most 10)\n"
-    "  --whole-dollars   calc: whole-dollar rounding (else the JSON key \"whole_dol\")\n"
+    "  --whole-dollars   calc: whole-dollar rounding (else the JSON key \"whole_dol\", which\n"
+    "                    import follows too)\n"
+    "  --as-is           import: the values as the JSON gives them, not recomputed\n"
     "  --mode 1|2|3|4    print: Form 1 and Form 1-NR as draft, data only, laser, graphic (1)\n"
     "  --other 1|2|3     print: the other forms as substitute, data only, laser (1)\n"
     "  --printer 1..6    print: Epson 9-pin, Epson 24-pin, IBM 9-pin, IBM 24-pin, HP LaserJet,\n"
@@ -51,6 +57,7 @@ struct Options {
   std::string data_dir;
   int passes = 0;  // 0: until nothing changes
   bool whole_dollars = false;
+  bool as_is = false;
   std::string out;
   bool print_options = false;
   de91::tool::PrintSettings print;
@@ -89,6 +96,19 @@ int fail(const std::string& text) {
   return 1;
 }
 
+// A computation that held an amount at the limit says so, as it does on the program's status line.
+void tell_if_held(const std::string& in) {
+  constexpr int kMsgAmountHeld = 46;
+  if (de91::amount_held) std::fprintf(stderr, "de91-tool: %s: %s\n", in.c_str(),
+                                      de91::msg_table[kMsgAmountHeld] + 1);
+}
+
+// 0 once standard output took all that was written to it, else 1 with the reason.
+int written_out() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  return fail(std::string("standard output: cannot write: ") + std::strerror(errno));
+}
+
 int usage_error(const std::string& text) {
   fail(text);
   std::fputs("Try 'de91-tool --help'.\n", stderr);
@@ -124,6 +144,8 @@ bool parse_args(int argc, char** argv, Options& o, std::string& error) {
       o.passes = static_cast<int>(n);
     } else if (a == "--whole-dollars") {
       o.whole_dollars = true;
+    } else if (a == "--as-is") {
+      o.as_is = true;
     } else if (a.size() > 1 && a[0] == '-') {
       error = "unknown option " + a;
       return false;
@@ -150,13 +172,7 @@ bool read_json(const std::string& path, json& doc, std::string& error) {
     return false;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
-  return true;
+  return de91::tool::parse_json(text, doc, error);
 }
 
 // Reads a return (a saved return, or JSON by its ".json" name) into memory.
@@ -178,6 +194,7 @@ int run(const Options& o) {
     return usage_error(o.command + " takes " + (wanted == 2 ? "two files" : "one file"));
   if (o.command != "calc" && (o.passes != 0 || o.whole_dollars))
     return usage_error("--passes and --whole-dollars belong to calc");
+  if (o.command != "import" && o.as_is) return usage_error("--as-is belongs to import");
   if (o.command != "print" && o.print_options)
     return usage_error("--out, --mode, --other, --printer, --copies and --collate belong to print");
   if (o.command == "print" && o.out.empty()) return usage_error("print needs --out FILE");
@@ -194,13 +211,21 @@ int run(const Options& o) {
   if (o.command == "import") {
     if (!is_json_path(in)) return fail(in + ": import reads a JSON return (RETURN.json)");
     if (!load_return(session, in, whole, error)) return fail(in + ": " + error);
+    // Computed first, as the program's save computes the return before writing it.
+    if (!o.as_is) {
+      de91::whole_dol = whole ? 'Y' : 'N';
+      if (de91::tool::recalculate(kDefaultPasses, false, error) < 0) return fail(in + ": " + error);
+      tell_if_held(in);
+    }
     if (!session.write_return(o.files[1], error)) return fail(o.files[1] + ": " + error);
     return 0;
   }
   if (o.command == "print") {
     if (is_json_path(in)) return fail(in + ": print reads a saved return (RETURN.MA1)");
     if (!session.read_return(in, error)) return fail(in + ": " + error);
-    if (!de91::tool::print_to_file(data_dir, o.out, o.print, error)) return fail(in + ": " + error);
+    bool out_failed = false;
+    if (!de91::tool::print_to_file(data_dir, o.out, o.print, error, out_failed))
+      return fail((out_failed ? o.out : in) + ": " + error);
     return 0;
   }
   if (!load_return(session, in, whole, error)) return fail(in + ": " + error);
@@ -212,11 +237,15 @@ int run(const Options& o) {
     tail.passes =
         de91::tool::recalculate(exact ? o.passes : kDefaultPasses, exact, layouts, error);
     if (tail.passes < 0) return fail(in + ": " + error);
+    tell_if_held(in);
     tail.whole_dol = whole;
     tail.results = true;
   }
-  if (!de91::tool::write_return_json(stdout, tail, layouts, error)) return fail(in + ": " + error);
-  return 0;
+  std::string text;
+  if (!de91::tool::write_return_json(text, tail, layouts, error)) return fail(in + ": " + error);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return written_out();
 }
 
 }  // namespace
@@ -225,11 +254,11 @@ int main(int argc, char** argv) {
   de91::platform::ignore_file_size_limit();
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
-    return 0;
+    return written_out();
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("de91-tool %s\n", DE91_VERSION);
-    return 0;
+    return written_out();
   }
   if (argc > 1 && std::strcmp(argv[1], "fedfile") == 0)
     return de91::tool::fedfile_command(argc - 2, argv + 2);

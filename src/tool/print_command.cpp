@@ -51,7 +51,8 @@ bool copy_printing_files(const std::string& data_dir, const std::string& work, s
 }  // namespace
 
 bool print_to_file(const std::string& data_dir, const std::string& out, const PrintSettings& s,
-                   std::string& error) {
+                   std::string& error, bool& out_failed) {
+  out_failed = false;
   const int drive = platform::dos_getdrive();
   const std::string work = platform::drive_root(drive);
   if (work.empty()) {
@@ -93,6 +94,7 @@ bool print_to_file(const std::string& data_dir, const std::string& out, const Pr
   fs::copy_file(printed, out, fs::copy_options::overwrite_existing, ec);
   if (ec) {
     error = "cannot write the file: " + ec.message();
+    out_failed = true;
     return false;
   }
   return true;

@@ -15,8 +15,9 @@ struct PrintSettings {
 
 // Prints every form of the return in memory with the print formats, printer drivers and laser
 // images of the host directory data_dir, into the host file `out`; false with the reason, and
-// `out` untouched.
+// `out` untouched. `out_failed` tells that the fault lay in writing `out`, not in the return or
+// the files the printing reads.
 bool print_to_file(const std::string& data_dir, const std::string& out, const PrintSettings& s,
-                   std::string& error);
+                   std::string& error, bool& out_failed);
 
 }  // namespace de91::tool

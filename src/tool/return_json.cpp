@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <bitset>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "storage/storage.h"
 #include "util/util.h"
 
 namespace de91::tool {
@@ -34,11 +34,51 @@ constexpr ResultField kResults[] = {
     {"owe", &xMA1::owe},       {"refund", &xMA1::refund},     {"penalty", &xMA1::penalty},
     {"credit", &xMA1::credit}};
 
-constexpr const char* kTopKeys[] = {"description", "forms", "results", "passes", "whole_dol"};
+constexpr const char* kTopKeys[] = {"description", "forms", "trailer", "results", "passes",
+                                    "whole_dol"};
+constexpr int kTrailerDigits = 2 * sizeof save_trailer;
 constexpr const char* kRecordKeys[] = {"form", "copy", "parent", "fields", "overrides"};
 constexpr const char* kParentKeys[] = {"form", "copy", "line", "line2"};
 
 bool valid_type(int t) { return t > 0 && t < kFormTypes; }
+
+// The trailer's bytes are written only when one of them is not 0, as a saved return seldom has.
+bool trailer_set() {
+  for (uint8_t b : save_trailer)
+    if (b != 0) return true;
+  return false;
+}
+
+// The trailer's bytes in file order, two hexadecimal digits each.
+std::string trailer_text() {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : save_trailer) {
+    s += kHex[b >> 4];
+    s += kHex[b & 15];
+  }
+  return s;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The trailer's bytes from its text; false when it is not kTrailerDigits hexadecimal digits.
+bool trailer_from(const std::string& text) {
+  if (text.size() != kTrailerDigits) return false;
+  uint8_t bytes[sizeof save_trailer];
+  for (size_t k = 0; k < sizeof bytes; ++k) {
+    int hi = hex_digit(text[2 * k]), lo = hex_digit(text[2 * k + 1]);
+    if (hi < 0 || lo < 0) return false;
+    bytes[k] = static_cast<uint8_t>(hi << 4 | lo);
+  }
+  std::memcpy(save_trailer, bytes, sizeof bytes);
+  return true;
+}
 
 // Text into a fixed-width field: blank-padded to `width`, then the terminator.
 void pad_into(char* dst, const std::string& text, size_t width) {
@@ -146,6 +186,11 @@ bool Importer::run(const json& doc, std::string& error) {
                     " characters");
       pad_into(cdesc, bytes, kDescChars);
     }
+    std::memset(save_trailer, 0, sizeof save_trailer);
+    if (doc.contains("trailer") &&
+        (!doc["trailer"].is_string() || !trailer_from(doc["trailer"].get<std::string>())))
+      return fail("key \"trailer\": must be the trailer's " + std::to_string(kTrailerDigits) +
+                  " hexadecimal digits, such as \"00000000\"");
     if (!doc.contains("forms") || !doc["forms"].is_array() || doc["forms"].empty())
       return fail("key \"forms\": must be a list of forms, the main form first");
     const json& forms = doc["forms"];
@@ -379,6 +424,7 @@ bool return_to_json(json& out, std::string& error) {
     forms.push_back(rec);
   }
   out["forms"] = forms;
+  if (trailer_set()) out["trailer"] = trailer_text();
   return true;
 }
 
@@ -767,9 +813,21 @@ void write_stored_text(JsonText& j, std::string_view text) {
   j.text(text);
 }
 
+// The bytes of a text field its JSON value stands for (see field_text_utf8): up to the
+// terminator without trailing blanks, or a leading zero byte and what follows it.
+std::string_view field_text(const char* p, size_t len) {
+  if (len == 0 || p[0] != '\0') return {p, trimmed_length(p, len)};
+  return {p, 1 + trimmed_length(p + 1, len - 1)};
+}
+
+void write_field_text(JsonText& j, std::string_view text) {
+  if (text.empty() || text[0] != '\0') return write_stored_text(j, text);
+  j.text(std::string(1, '\0') + platform::cp437_to_utf8(text.substr(1)));
+}
+
 void write_slot_value(JsonText& j, const FormLayouts::Slot& s, const char* p) {
   switch (s.type) {
-    case 'A': write_stored_text(j, std::string_view(p, trimmed_length(p, s.len))); break;
+    case 'A': write_field_text(j, field_text(p, s.len)); break;
     case 'B':
     case 'Y': write_stored_text(j, std::string_view(p, 1)); break;
     case 'I': j.number(short_at(p)); break;
@@ -812,10 +870,7 @@ bool any_marked(const FormLayouts::Type& lay, const uint8_t* flags) {
 // blanks, a one-character field's NUL as its blank, 'I' as a short, the others as a word.
 bool same_value(const FormLayouts::Slot& s, const char* a, const char* b) {
   switch (s.type) {
-    case 'A': {
-      size_t n = trimmed_length(a, s.len);
-      return n == trimmed_length(b, s.len) && std::memcmp(a, b, n) == 0;
-    }
+    case 'A': return field_text(a, s.len) == field_text(b, s.len);
     case 'B':
     case 'Y': return (*a == '\0' ? ' ' : *a) == (*b == '\0' ? ' ' : *b);
     case 'I': return short_at(a) == short_at(b);
@@ -828,9 +883,10 @@ std::string second_line_name(int supf, int supl, int supl2) {
   return supl2 != supl ? field_name(supf, supl2) : std::string("-");
 }
 
-// The description's bytes, then the results, at the start of a state's bytes.
+// The description's bytes, then the results and the trailer, at the start of a state's bytes.
 constexpr size_t kResultsAt = kDescChars;
-constexpr size_t kHeadBytes = kResultsAt + sizeof(int32_t) * std::size(kResults);
+constexpr size_t kTrailerAt = kResultsAt + sizeof(int32_t) * std::size(kResults);
+constexpr size_t kHeadBytes = kTrailerAt + sizeof save_trailer;
 
 // The whole text into j; false as write_return_json.
 bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::string& error) {
@@ -883,6 +939,10 @@ bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::st
   });
   if (!walked) return false;
   j.end(']');
+  if (trailer_set()) {
+    j.key("trailer");
+    j.text(trailer_text());
+  }
   if (tail.whole_dol) {
     j.key("whole_dol");
     j.text("Y");
@@ -919,16 +979,6 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
   return true;
 }
 
-bool write_return_json(std::FILE* out, const JsonTail& tail, FormLayouts& layouts,
-                       std::string& error) {
-  JsonText j;
-  if (!write_json(j, tail, layouts, error)) return false;
-  j.put('\n');
-  std::string_view text = j.view();
-  std::fwrite(text.data(), 1, text.size(), out);
-  return true;
-}
-
 bool return_values(std::string& out, std::string& error) {
   FormLayouts layouts;
   return return_values(out, layouts, error);
@@ -938,6 +988,7 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
   Packing pack(out);
   pack.text(cdesc, trimmed_length(cdesc, kDescChars));
   for (const ResultField& f : kResults) pack.word(fMA1.*f.value);
+  pack.text(reinterpret_cast<const char*>(save_trailer), sizeof save_trailer);
   const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
                                                          const FormLayouts::Type& lay) {
     pack.word(t);
@@ -955,7 +1006,11 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
       if (s.repeat) continue;
       const char* p = record + s.offset;
       switch (s.type) {
-        case 'A': pack.text(p, trimmed_length(p, s.len)); break;
+        case 'A': {
+          std::string_view text = field_text(p, s.len);
+          pack.text(text.data(), text.size());
+          break;
+        }
         case 'B':
         case 'Y': pack.character(*p); break;
         case 'I': pack.word(short_at(p)); break;
@@ -978,6 +1033,7 @@ bool ReturnState::take(FormLayouts& layouts, std::string& error) {
   for (size_t k = 0; k < std::size(kResults); ++k)
     std::memcpy(bytes_.data() + kResultsAt + k * sizeof(int32_t), &(fMA1.*kResults[k].value),
                 sizeof(int32_t));
+  std::memcpy(bytes_.data() + kTrailerAt, save_trailer, sizeof save_trailer);
   return walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
                                             const FormLayouts::Type& lay) {
     Entry e;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,9 @@
 
 namespace de91::tool {
 
-// The description and every field of every instance, in instance order; false with the reason
-// when an instance's values cannot be brought into memory.
+// The description and every field of every instance, in instance order, then the trailer's four
+// bytes ("trailer", hexadecimal, when one is not 0); false with the reason when an instance's
+// values cannot be brought into memory.
 bool return_to_json(json& out, std::string& error);
 // What follows "forms" in a written return: the whole-dollar setting when it is on, the summary
 // results, the passes run (none when negative).
@@ -77,9 +77,6 @@ class ReturnState {
 bool write_return_json(std::string& out, const JsonTail& tail, std::string& error);
 bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
                        std::string& error);
-// The same text and a newline written to `out` (standard output).
-bool write_return_json(std::FILE* out, const JsonTail& tail, FormLayouts& layouts,
-                       std::string& error);
 // Every value return_to_json and results_json hold, packed so that two packings are equal
 // exactly when the two documents are; false with the reason as return_to_json.
 bool return_values(std::string& out, std::string& error);
@@ -87,7 +84,8 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error);
 // The summary results of the main form ("tottax", "overpaid", ...).
 json results_json();
 // Replaces the return in memory by the one `doc` describes, adding each form as the program
-// would and linking it to its parent; false with a message naming the offending record or key.
+// would and linking it to its parent, and takes its trailer (0 when it names none); false with a
+// message naming the offending record or key.
 bool return_from_json(const json& doc, std::string& error);
 // The whole-dollar setting a JSON return asks for ('Y' or 'N', 'N' when it has none); false
 // when its value is something else.

@@ -257,9 +257,14 @@ bool ToolSession::read_return(const std::string& path, std::string& error) {
   frminmem = 0;
   datainbuff = 0;
   std::string dos = work_drive_ + kReturnIn;
-  if (!recall_file(dos.c_str())) {
+  RecordPlace fault;
+  if (!recall_file(dos.c_str(), &fault)) {
     std::string shown = status_line_text();
-    error = "not a return the program can read" + (shown.empty() ? "" : ": " + shown);
+    error = "not a return the program can read";
+    if (fault.record > 0)
+      error += ": record " + std::to_string(fault.record) + ", at byte " +
+               std::to_string(fault.offset);
+    if (!shown.empty()) error += ": " + shown;
     return false;
   }
   return true;

@@ -1,4 +1,6 @@
-// Conversions between stored amounts and field text, and whole-dollar rounding.
+// Conversions between stored amounts and field text, whole-dollar rounding, and holding values
+// within what they can hold.
+#include <cmath>
 #include <cstring>
 
 #include "shell/shell.h"
@@ -80,37 +82,70 @@ void inttoa(int16_t value, char* buf, int width) {
   put_right(buf, width, rev, len);
 }
 
-// Value and scale are 32-bit and wrap on overflow, so overlong input gives a wrapped value rather
-// than undefined behaviour.
-int32_t stof(const char* text, char type) {
-  if (text == nullptr) return 0;
+bool stof_fits(const char* text, char type, int32_t& value) {
+  value = 0;
+  if (text == nullptr) return true;
+  // The decimal scale is 10^places; -1 stands for a scale of 0 (no point yet), which "%" and
+  // further digits leave 0.
   bool negative = false;
-  uint32_t value = 0;
-  uint32_t scale = 0;
+  int64_t digits = 0;
+  int64_t places = -1;
   for (const char* p = text; *p != '\0'; ++p) {
     char c = *p;
     if (c == '-' || c == '(') {
       negative = true;
     } else if (c >= '0' && c <= '9') {
-      value = value * 10u + static_cast<uint32_t>(c - '0');
-      scale *= 10u;
+      ++digits;
+      if (places >= 0) ++places;
     } else if (c == '.') {
-      scale = 1;
+      places = 0;
     } else if (c == '%') {
-      scale *= 100u;
+      if (places >= 0) places += 2;
     }
   }
+  // Dividing by the scale drops digits from the right: only the leading ones count.
+  int64_t kept = digits;
+  int64_t times = 1;
   if (is_amount_type(type)) {
-    auto s = static_cast<int32_t>(scale);
-    if (s == 0 || s == 1) {
-      value *= 100u;
-    } else if (s >= 100) {
-      value = static_cast<uint32_t>(static_cast<int32_t>(value) / (s / 100));
-    } else if (s == 10) {
-      value *= 10u;
-    }
+    if (places >= 2) kept = digits - (places - 2);
+    else times = places == 1 ? 10 : 100;
   }
-  return with_sign(value, negative);
+  constexpr uint64_t kBeyond = uint64_t{kAmountLimit} + 1;
+  uint64_t mag = 0;
+  for (const char* p = text; *p != '\0' && kept > 0; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    --kept;
+    if (mag < kBeyond) mag = mag * 10u + static_cast<uint64_t>(*p - '0');
+  }
+  mag = mag < kBeyond ? mag * static_cast<uint64_t>(times) : kBeyond;
+  const bool fits = mag <= uint64_t{kAmountLimit};
+  if (!fits) mag = kAmountLimit;
+  value = with_sign(static_cast<uint32_t>(mag), negative);
+  return fits;
+}
+
+int32_t stof(const char* text, char type) {
+  int32_t value = 0;
+  stof_fits(text, type, value);
+  return value;
+}
+
+bool amount_held = false;
+
+int32_t saturate(int64_t v) {
+  if (v >= -int64_t{kAmountLimit} && v <= kAmountLimit) return static_cast<int32_t>(v);
+  amount_held = true;
+  return v < 0 ? -kAmountLimit : kAmountLimit;
+}
+
+int32_t saturate(double v) {
+  if (std::isnan(v)) {
+    amount_held = true;
+    return 0;
+  }
+  if (v >= 2147483648.0) return saturate(int64_t{kAmountLimit} + 1);
+  if (v <= -2147483648.0) return saturate(-int64_t{kAmountLimit} - 1);
+  return saturate(static_cast<int64_t>(v));
 }
 
 int32_t round(int32_t value) {

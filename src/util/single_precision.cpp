@@ -47,17 +47,10 @@ void split(float t, int32_t& m, int& e) {
 
 uint64_t magnitude(int64_t v) { return v < 0 ? 0u - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
-// Float to integer dropping the fraction; a value outside the 32-bit range (or NaN) gives the
-// integer the hardware conversion gives for it, INT32_MIN.
-int32_t truncate(double v) {
-  if (!(v > -2147483649.0 && v < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
-float float_mul(float t, int32_t b) {
-  if (!std::isfinite(t)) return static_cast<float>(static_cast<double>(t) * b);
+float float_mul(float t, int64_t b) {
+  if (!std::isfinite(t)) return static_cast<float>(static_cast<double>(t) * static_cast<double>(b));
   if (t == 0.0f || b == 0) return t * static_cast<float>(b);
   int32_t m = 0;
   int e = 0;
@@ -115,7 +108,7 @@ int32_t calc_pct(int32_t part, int32_t whole) {
   t = float_div(t, whole);
   t = t + 0.00005f;
   t = 10000.0f * t;
-  return truncate(t);
+  return saturate(static_cast<double>(t));
 }
 
 int32_t percent_of(int32_t a, int32_t b) {
@@ -124,7 +117,7 @@ int32_t percent_of(int32_t a, int32_t b) {
   t = float_mul(t, b);
   // The half is added exactly; the sum is never stored as a float.
   double v = t > 0.0f ? static_cast<double>(t) + 0.5 : static_cast<double>(t) - 0.5;
-  return round(truncate(v));
+  return round(saturate(v));
 }
 
 }  // namespace de91

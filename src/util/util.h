@@ -13,6 +13,16 @@ namespace de91 {
 // calc_pct are ten-thousandths. Buffers hold `width` characters and a NUL; a longer result is not
 // cut, so buffers must have room for 12 characters and the NUL.
 
+// The largest magnitude a value holds: 21,474,836.47 in hundredths. An amount whose true value
+// lies beyond it is held at the limit of its sign, never wrapped.
+inline constexpr int32_t kAmountLimit = 2'147'483'647;
+// Set when a value was held at the limit; whoever tells the user clears it.
+extern bool amount_held;
+// v, or the limit of its sign when it lies beyond kAmountLimit (setting amount_held).
+int32_t saturate(int64_t v);
+// v truncated toward zero, then held as saturate holds it; NaN gives 0.
+int32_t saturate(double v);
+
 // value as right-aligned text with 0 or 2 decimals; 0 gives blanks.
 void ftoa(int32_t value, char* buf, int width, int decimals);
 // value in hundredths as right-aligned whole dollars with a trailing point; 0 gives blanks.
@@ -20,18 +30,21 @@ void xftoa(int32_t value, char* buf, int width);
 // 16-bit value as right-aligned text; 0 gives blanks.
 void inttoa(int16_t value, char* buf, int width);
 // Text to a value, in hundredths for the amount types '$', '%', 'Z', '@', 'X', otherwise the plain
-// integer of all its digits.
+// integer of all its digits; one beyond kAmountLimit gives the limit of its sign.
 int32_t stof(const char* text, char type);
+// The same; false when the text's value lies beyond kAmountLimit (value is then the limit).
+bool stof_fits(const char* text, char type, int32_t& value);
 // Whole-dollar rounding (half away from zero) when whole_dol is 'Y'; otherwise the value.
 int32_t round(int32_t value);
 // part / whole in ten-thousandths, single precision; 0 when whole is 0.
 int32_t calc_pct(int32_t part, int32_t whole);
 // a * b / 10000 (one an amount, the other a rate), single precision, half away from zero, then
-// round(). The first operand is taken as a float, the second enters exactly.
+// round(). The first operand is taken as a float, the second enters exactly. Like calc_pct, a
+// result beyond kAmountLimit is held there.
 int32_t percent_of(int32_t a, int32_t b);
 // Exact single-precision operations: the exact result of the operation rounded once to float.
 // An integer operand enters exactly, without first being made a float.
-float float_mul(float t, int32_t b);
+float float_mul(float t, int64_t b);
 float float_div(float t, int32_t b);
 float float_add(int32_t b, float t);
 

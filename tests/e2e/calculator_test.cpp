@@ -62,8 +62,12 @@ TEST(Calculator, KeysWorkTheResultAndMemoryAndF9TransfersIt) {
     const char* close;                 // the closing key
     const char* line2;                 // line 2 afterwards
   };
+  // 22 times 999,999.99 into the memory: the last would take it beyond what an amount holds.
+  std::string to_memory;
+  for (int i = 0; i < 22; ++i) to_memory += "999999.99<Enter><F5>";
   const Case cases[] = {
       {"+", "5+3*2<Enter>", false, "", "16.00", "+", false, "<F9>", "16.00"},
+      {"+", to_memory.c_str(), false, "20999999.79", "999999.99", "+", true, "<F9>", "999999.99"},
       {"+", "7*", false, "", "7.00", "*", false, "<F9>", "7.00"},
       {"+", "12.5<Enter><F5>", false, "12.50", "", "+", false, "<F9>", "12.50"},
       {"+", "4<Enter><F6><F7>", false, "-4.00", "", "+", false, "<F9>", "4.00"},

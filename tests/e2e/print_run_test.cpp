@@ -333,8 +333,9 @@ TEST_F(ProgramPrint, PrintingANeverSavedReturnFromAFormWritesTax) {
 TEST_F(ProgramPrint, OnlyTheFormsMarkedInTheListPrint) {
   save("SMITH", {form1("JOHN"), list(1, "line10", "First list", {{"Prize", "10.00"}}),
                  list(2, "line2", "Second list", {{"Wages", "20.00"}})});
-  // The list shows Form 1 and then the two lists; only the second list is marked.
-  RunResult r = run("12<Enter><F5>44<Down><Down>+<Enter><dump>");
+  // The list shows Form 1, the no-tax-status worksheet (the lists leave $30 of income) and then
+  // the two lists; only the second list is marked.
+  RunResult r = run("12<Enter><F5>44<Down><Down><Down>+<Enter><dump>");
   ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
   std::string printed = c_.read("RETURNS/SMITH.LDT");
   EXPECT_NE(printed.find("Second list"), std::string::npos) << printed;

@@ -37,6 +37,18 @@ TEST(SupportingDetail, AListBehindALineTotalsItsItemsIntoTheLine) {
   EXPECT_FALSE(back.contains("OK to quit without saving")) << "leaving a supporting form never asks";
 }
 
+TEST(SupportingDetail, AListTotalBeyondTheLimitIsHeldThereOnTheListAndTheLine) {
+  RunResult r = run_de91(std::string(kLine2) +
+                         "<F6>Wages<Tab>ACME<Tab>20000000<Tab>BETA<Tab>20000000<Tab><dump><Esc><dump>");
+  ASSERT_GE(r.dumps.size(), 2u) << r.errors;
+  EXPECT_NE(r.dump(1).row(4).find("21474836.47"), std::string::npos) << r.dump(1).row(4);
+  const Screen& back = r.dump(2);
+  EXPECT_NE(back.row(5).find("21474836.47"), std::string::npos) << back.row(5);
+  EXPECT_NE(back.row(24).find("Amount beyond 21,474,836.47: held at that limit"),
+            std::string::npos)
+      << back.row(24);
+}
+
 TEST(SupportingDetail, TheFormsListAddsAScheduleOnceAndOpensItAgain) {
   RunResult r = run_de91("11<F8><Down><Down><Enter><dump><Esc><Esc><F8><Down><Down><Enter><dump>"
                          "<Esc><Esc><Alt-R><dump>");

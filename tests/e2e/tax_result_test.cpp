@@ -40,5 +40,42 @@ TEST(TaxResult, WagesGiveTheTaxOnTheStatusLineAndInTheSummary) {
   }
 }
 
+TEST(TaxResult, AmountsBeyondWhatAValueHoldsNeverShowWrapped) {
+  TempDrive c;
+  RunOptions o;
+  o.drive_c = c.root();
+  // Line 2 refuses a typed amount beyond 21,474,836.47; lines 2 and 6 of 20,000,000.00 each give
+  // an income held at that limit, with its tax.
+  RunResult r = run_script(
+      "11<PgDn>99999999.99<Enter><dump><F4><dump>"
+      "<Home>20000000<Enter><Tab><Tab>20000000<Enter><F4><dump><Alt-T><dump>",
+      o);
+  ASSERT_GE(r.dumps.size(), 4u) << r.errors;
+  EXPECT_NE(r.dump(1).row(5).find("***********"), std::string::npos) << r.dump(1).text();
+  const Screen& refused = r.dump(2);
+  EXPECT_EQ(refused.row(5).find_first_of("0123456789", 60), std::string::npos) << refused.row(5);
+  EXPECT_NE(refused.row(24).find("TAX =                  BALANCE DUE ="), std::string::npos)
+      << refused.row(24);
+  EXPECT_NE(r.dump(3).row(24).find("Amount beyond 21,474,836.47: held at that limit"),
+            std::string::npos)
+      << r.dump(3).row(24);
+  const Screen& summary = r.dump(4);
+  struct Line {
+    const char* caption;
+    const char* amount;
+  };
+  const Line lines[] = {{"Total 6.25% income", "21474836.47"},
+                        {"6.25% income after exemptions", "21472636.47"},
+                        {"Tax on 6.25% income", "1342039.76"}};
+  for (const Line& l : lines) {
+    bool found = false;
+    for (int row = 3; row <= 22 && !found; ++row) {
+      const std::string& text = summary.row(row);
+      found = text.find(l.caption) != std::string::npos && text.find(l.amount) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << l.caption << " " << l.amount << "\n" << summary.text();
+  }
+}
+
 }  // namespace
 }  // namespace de91::test

@@ -210,6 +210,25 @@ TEST_F(DataEntry, TypedAmountsAreStoredInHundredths) {
   for (const Case& c : cases) check(c);
 }
 
+TEST_F(DataEntry, AmountsBeyondWhatTheValueHoldsAreRefusedLikeOnesTooWide) {
+  const Case cases[] = {
+      {'$', 11, "", "99999999.99<Enter>", "0", "***********"},
+      {'$', 11, "", "21474836.48<Enter>", "0", "***********"},
+      {'$', 11, "", "21474836.47<Enter>", "2147483647", "21474836.47"},
+      {'$', 11, "", "21474836.50<Enter>", "0", "***********", key::ENTER, 0, 'Y'},
+      {'$', 11, "", "21474836.49<Enter>", "2147483600", "21474836.00", key::ENTER, 0, 'Y'},
+      {'Z', 12, "", "-21474836.48<Enter>", "0", "************"},
+      {'Z', 12, "", "-21474836.47<Enter>", "-2147483647", "-21474836.47"},
+      {'X', 11, "", "99999999999<Enter>", "0", "***********"},
+      {'N', 10, "", "2147483648<Enter>", "0", "**********"},
+      {'N', 10, "", "2147483647<Enter>", "2147483647", "2147483647"},
+      {'I', 6, "", "32768<Enter>", "0", "******"},
+      {'I', 6, "", "99999<Enter>", "0", "******"},
+      {'I', 6, "", "32767<Enter>", "32767", " 32767"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST_F(DataEntry, EditingKeysWorkOnTheShownText) {
   const Case cases[] = {
       {'A', 6, "abcdef", "<BS><Right>x<Enter>", " xcdef"},

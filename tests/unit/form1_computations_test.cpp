@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/calc.h"
 #include "forms/forms.h"
@@ -258,7 +260,8 @@ TEST_F(Form1, Settlement) {
       {"penalty below the refund", 0, 10000, 0, 3000, 0, 10000, 7000, 7000, 0, 0, 0, 3000},
       {"applied to next year", 0, 10000, 4000, 0, 0, 10000, 6000, 6000, 0, 0, 0, 0},
       {"all applied, a penalty", 0, 10000, 10000, 2000, 0, 10000, 0, 0, 0, 2000, 2000, 2000},
-      {"balance due", 20000, 5000, 500, 1000, 777, 0, 0, 0, 15000, 16000, 16000, 777},
+      {"balance due", 20000, 5000, 500, 1000, 777, 0, 0, 0, 15000, 16000, 16000, 1000},
+      {"balance due without a penalty", 20000, 5000, 0, 0, 777, 0, 0, 0, 15000, 15000, 15000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,6 +284,55 @@ TEST_F(Form1, Settlement) {
     if (c.line59a > 0) {
       EXPECT_EQ(fMA1.line57, 0);
     }
+  }
+}
+
+TEST_F(Form1, LinesWhoseTrueValueIsBeyondTheLimitAreHeldThereAndSaySo) {
+  using Amount = int32_t xMA1::*;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Amount, int32_t>> entered;
+    std::vector<std::pair<Amount, int32_t>> expected;
+    bool held;
+  };
+  constexpr int32_t kBig = 2000000000;
+  const Case cases[] = {
+      {"wages and alimony",
+       {{&xMA1::line2, kBig}, {&xMA1::line4, kBig}},
+       {{&xMA1::line12, kAmountLimit},
+        {&xMA1::line23, kAmountLimit},
+        {&xMA1::line32, kAmountLimit - 220000}},
+       true},
+      {"a sum that comes back within the limit is exact",
+       {{&xMA1::line2, kBig}, {&xMA1::line3, kBig}, {&xMA1::line4, -kBig}},
+       {{&xMA1::line12, kBig}},
+       false},
+      {"losses",
+       {{&xMA1::line5, -kBig}, {&xMA1::line6, -kBig}},
+       {{&xMA1::line12, -kAmountLimit}, {&xMA1::line23, 0}},
+       true},
+      {"dependants",
+       {{&xMA1::line26dep, kBig}},
+       {{&xMA1::line26, kAmountLimit}, {&xMA1::line31a, kAmountLimit}},
+       true},
+      {"estimated payments",
+       {{&xMA1::estpay1, kBig / 2}, {&xMA1::estpay2, kBig / 2}, {&xMA1::estpay3, kBig / 2}},
+       {{&xMA1::line53, kAmountLimit}, {&xMA1::line55, kAmountLimit}},
+       true},
+      {"the balance due with its penalties",
+       {{&xMA1::line47, kBig}, {&xMA1::line59b, kBig}},
+       {{&xMA1::line59a, kBig}, {&xMA1::line59, kAmountLimit}, {&xMA1::balancedue, kAmountLimit}},
+       true},
+  };
+  ScopedValue<bool> held(amount_held, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_return();
+    for (const auto& [line, value] : c.entered) fMA1.*line = value;
+    amount_held = false;
+    calc_MA1();
+    for (const auto& [line, value] : c.expected) EXPECT_EQ(fMA1.*line, value);
+    EXPECT_EQ(amount_held, c.held);
   }
 }
 

@@ -282,6 +282,19 @@ TEST_F(Form1NR, HeaderAndIncomeLines) {
   EXPECT_EQ(fMA1.line14b, 10000);
 }
 
+TEST_F(Form1NR, LinesWhoseTrueValueIsBeyondTheLimitAreHeldThere) {
+  fMA1.line27dep = 2000000000;
+  fMA1.line4 = 2000000000;
+  fMA1.line5 = 2000000000;
+  ScopedValue<bool> held(amount_held, false);
+  calc_MA1NR();
+  EXPECT_EQ(fMA1.line27, kAmountLimit);
+  EXPECT_EQ(fMA1.line31a, kAmountLimit);
+  EXPECT_EQ(fMA1.line12, kAmountLimit);
+  EXPECT_EQ(fMA1.line24, kAmountLimit);
+  EXPECT_TRUE(amount_held);
+}
+
 TEST_F(Form1NR, InterestExclusion) {
   struct Case {
     char status;
@@ -493,8 +506,10 @@ TEST_F(Form1NR, Settlement) {
        2000},
       {"all applied to next year, penalty due", 10000, 15000, 5000, 700, 0, 5000, 0, 0, 700, 5000, 0,
        0, 700, 700},
-      {"payments equal the tax", 10000, 10000, 300, 200, 0, 0, 0, 0, 200, 0, 0, 0, 200, 999},
-      {"balance due", 10000, 4000, 0, 0, 300, 0, 0, 6000, 6300, 0, 0, 6000, 6300, 999},
+      {"payments equal the tax", 10000, 10000, 300, 200, 0, 0, 0, 0, 200, 0, 0, 0, 200, 200},
+      {"balance due", 10000, 4000, 0, 0, 300, 0, 0, 6000, 6300, 0, 0, 6000, 6300, 300},
+      {"balance due without a penalty", 10000, 4000, 0, 0, 0, 0, 0, 6000, 6000, 0, 0, 6000, 6000,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

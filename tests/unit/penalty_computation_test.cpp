@@ -210,6 +210,23 @@ TEST_F(PenaltyTest, DelayRunsToTheDateTheInstallmentIsCovered) {
   }
 }
 
+TEST_F(PenaltyTest, AnUnderpaymentTimesItsDaysBeyond32BitsGivesItsTruePenalty) {
+  // 2,000,000,000 cents for 366 days, 7.32e11, is taken whole: 0.18 of it rounded to single
+  // precision, 131760005120, times 1/365 is 360986336 (the exact interest is 360986301.37).
+  pMA2210[kFlagLine7] = 0x80;
+  w().line7a = 2000000000;
+  fMA1.line41 = 2100000000;
+  w().line5 = 2100000000;
+  fMA1.estpay2 = 2000000000;
+  set_text(w().dt2, "04-15-92");
+  calc_MA2210();
+  EXPECT_EQ(w().line12a, 2000000000);
+  EXPECT_EQ(w().line14a, 366);
+  EXPECT_EQ(w().line15a, 360986336);
+  EXPECT_EQ(w().line16, 360986336);
+  EXPECT_EQ(fMA1.line59d, 360986336);
+}
+
 TEST_F(PenaltyTest, PaymentsByPeriodCarryOverAndDatesPaid) {
   fMA1.line41 = 500000;
   w().line5 = 400000;

@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 #include "tool/fedfile_command.h"
 #include "support/end_marks.h"
+#include "util/util.h"
 #include "whole_return.h"
 
 namespace de91 {
@@ -161,6 +162,34 @@ TEST_F(Priming, ValuesLandByTheForm1Table) {
     write_federal("SMITH", std::string("description SMITH 1991\n") + c.federal);
     ASSERT_EQ(prime("SMITH"), 1) << status_line();
     expect(c.wants);
+  }
+}
+
+TEST_F(Priming, AmountsBeyondTheLimitAreHeldThereAndMarkedToBeTold) {
+  struct Case {
+    const char* what;
+    const char* federal;
+    Want want;
+  };
+  const Case cases[] = {
+      {"a run that adds up beyond it", "43 13 20000000\n43 16 20000000\n",
+       {kMA1, "line2", kAmountLimit}},
+      {"one federal amount below it", "43 13 -21474836.48\n", {kMA1, "line2", -kAmountLimit}},
+      {"a total", "1 94 20000000\n1 94 20000000\n", {kMA1, "line10", kAmountLimit}},
+      {"totals placed on one line", "1 106 20000000\n1 108 20000000\n",
+       {kMA1, "line10", kAmountLimit}},
+      {"the withholding", "43 12 MA\n43 14 20000000\n43 17 20000000\n",
+       {kMA1, "line51", kAmountLimit}},
+  };
+  test::ScopedValue<bool> held(amount_held, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(kMA1);
+    write_federal("BIG", c.federal);
+    amount_held = false;
+    ASSERT_EQ(prime("BIG"), 1) << status_line();
+    expect({c.want});
+    EXPECT_TRUE(amount_held);
   }
 }
 

@@ -64,6 +64,21 @@ TEST(TaxStat, ShowsTheTaxAndTheOverpaymentOrTheBalanceDue) {
   }
 }
 
+TEST(TaxStat, AnAmountHeldAtTheLimitIsToldInPlaceOfTheFiguresOnce) {
+  ScopedValue<uint8_t> msg(c_message, 0x4E), clr(c_clear, 0x07);
+  ScopedValue<xMA1> keep(fMA1, fMA1);
+  ScopedValue<int> err(errflag, 0);
+  ScopedValue<bool> held(amount_held, true);
+  fMA1.tottax = 123456;
+  fMA1.overpaid = 0;
+  fMA1.balancedue = 0;
+  tax_stat();
+  EXPECT_EQ(status_text(1, 53), "  Amount beyond 21,474,836.47: held at that limit    ");
+  EXPECT_FALSE(amount_held);
+  tax_stat();
+  EXPECT_EQ(status_text(1, 53), "   TAX =         1234.56  BALANCE DUE =              ");
+}
+
 // A Form 1 return on the shipped form screens, to which tests attach lists and schedules.
 class Recalc : public ::testing::Test {
  protected:
@@ -119,14 +134,20 @@ TEST_F(Recalc, ListTotalGoesIntoTheParentLine) {
       {"a negative total", {-50000, 20000, -1}, -30001},
       {"the last of the 45 amounts counts", std::vector<int32_t>(45, 100), 4500},
       {"an empty list totals 0", {}, 0},
+      {"a total beyond the limit is held there", std::vector<int32_t>(45, 2000000000),
+       kAmountLimit},
+      {"as is a loss", {-2000000000, -2000000000, 5}, -kAmountLimit},
   };
   int list = attach(kListForm, 1, 1, kMainLine2);
+  ScopedValue<bool> held(amount_held, false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fill_list(list, c.amounts);
     fMA1.line2 = 999999;
+    amount_held = false;
     calc_LIST(list);
     EXPECT_EQ(fMA1.line2, c.total);
+    EXPECT_EQ(amount_held, c.total == kAmountLimit || c.total == -kAmountLimit);
     EXPECT_EQ(frminmem, kListForm) << "the list's screen is back";
     set_addr(kListForm);
     EXPECT_EQ(u.fLIST.ltot, c.total);

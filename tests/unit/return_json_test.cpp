@@ -292,7 +292,6 @@ TEST(ReturnJson, WrittenTextsEndAtTheirLastNonBlank) {
       {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
       {"                   T", "                   T"},
       {"AB \0CDEFGHIJKLMNOPQ", "AB"},
-      {"\0BCDEFGHIJKLMNOPQRS", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
@@ -302,6 +301,47 @@ TEST(ReturnJson, WrittenTextsEndAtTheirLastNonBlank) {
     std::string text;
     ASSERT_TRUE(tool::write_return_json(text, {}, error)) << error;
     EXPECT_EQ(json::parse(text)["forms"][0]["fields"]["lname"], c.written);
+  }
+}
+
+// The computation empties a line's text by a zero byte in its first place (Form 1 line 16's name
+// when line 15 holds an amount): the byte and what stays behind it go through JSON unchanged.
+TEST(ReturnJson, ATextBeginningWithAZeroByteKeepsItThroughExportAndImport) {
+  test::ShippedForms shipped;
+  struct Case {
+    std::string stored;  // the field's 20 bytes
+    std::string written;
+    std::string imported;  // the 20 bytes importing what was written gives
+  };
+  const std::string z(1, '\0');
+  const Case cases[] = {
+      {z + "OHN SMITH          ", z + "OHN SMITH", z + "OHN SMITH          "},
+      {z + "BCDEFGHIJKLMNOPQRST", z + "BCDEFGHIJKLMNOPQRST", z + "BCDEFGHIJKLMNOPQRST"},
+      {z + std::string(19, ' '), z, z + std::string(19, ' ')},
+      {z + "AB" + z + "CDEFGHIJKLMNOPQR", z + "AB", z + "AB" + std::string(17, ' ')},
+      {z + "\x81" + std::string(18, ' '), z + "\u00fc", z + "\x81" + std::string(18, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << json(c.written).dump());
+    std::string error;
+    ASSERT_TRUE(tool::return_from_json(json::parse(R"({"forms": [{"form": "MA1"}]})"), error));
+    ASSERT_EQ(c.stored.size(), 20u);
+    std::memcpy(fMA1.line16childsname, c.stored.data(), 20);
+    std::string text;
+    ASSERT_TRUE(tool::write_return_json(text, {}, error)) << error;
+    const json written = json::parse(text);
+    EXPECT_EQ(written["forms"][0]["fields"]["line16childsname"], c.written);
+    json document;
+    ASSERT_TRUE(tool::return_to_json(document, error)) << error;
+    EXPECT_EQ(document["forms"][0]["fields"]["line16childsname"], c.written);
+    std::string packed;
+    ASSERT_TRUE(tool::return_values(packed, error)) << error;
+
+    ASSERT_TRUE(tool::return_from_json(written, error)) << error;
+    EXPECT_EQ(std::string(fMA1.line16childsname, 20), c.imported);
+    std::string again;
+    ASSERT_TRUE(tool::return_values(again, error)) << error;
+    EXPECT_EQ(again, packed) << "the packing tells the same values apart as the JSON does";
   }
 }
 
@@ -315,8 +355,10 @@ TEST(ReturnJson, AmountTextsHaveExactlyTwoDecimals) {
                         {"-0.05", true, -5},
                         {"0.00", true, 0},
                         {"21474836.47", true, INT32_MAX},
-                        {"-21474836.48", true, INT32_MIN},
+                        {"-21474836.47", true, -INT32_MAX},
+                        {"-21474836.48", false, 0},
                         {"21474836.48", false, 0},
+                        {"99999999999999999999.99", false, 0},
                         {"12.5", false, 0},
                         {"12.505", false, 0},
                         {"1,000.00", false, 0},

@@ -122,16 +122,74 @@ TEST(UtilNumbers, StofScalesAmountTypesToHundredths) {
   }
 }
 
-TEST(UtilNumbers, StofWrapsOverlongInputInThirtyTwoBits) {
-  // 10^40 - 1 leaves all 32 bits set.
-  const std::string nines(40, '9');
-  EXPECT_EQ(de91::stof(nines.c_str(), 'N'), -1);
-  // 2^32 divides 10^40, so forty decimals wrap the scale to 0 and the value is taken as dollars.
-  const std::string cents = "0." + std::string(39, '0') + "7";
-  EXPECT_EQ(de91::stof(cents.c_str(), '$'), 700);
-  // (10^5000 - 1) / 9 * 100 modulo 2^32.
-  const std::string ones(5000, '1');
-  EXPECT_EQ(de91::stof(ones.c_str(), '$'), -954437188);
+TEST(UtilNumbers, StofHoldsATextBeyondTheLimitAtTheLimit) {
+  struct Case {
+    std::string text;
+    char type;
+    bool fits;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"21474836.47", '$', true, kMax},
+      {"-21474836.47", '$', true, -kMax},
+      {"21474836.48", '$', false, kMax},
+      {"-21474836.48", '$', false, -kMax},
+      {"99999999.99", '$', false, kMax},
+      {"99999999.99", 'Z', false, kMax},
+      {"2147483647", 'N', true, kMax},
+      {"2147483648", 'N', false, kMax},
+      {std::string(40, '9'), 'N', false, kMax},
+      // Cut decimals never count: the value is that of the leading digits.
+      {"21474836.479999", '$', true, kMax},
+      {"0." + std::string(39, '0') + "7", '$', true, 0},
+      {"1." + std::string(5000, '9'), '$', true, 199},
+      {std::string(5000, '1'), '$', false, kMax},
+      {"-" + std::string(5000, '1'), 'N', false, -kMax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stof(\"" << c.text.substr(0, 50) << "\", '" << c.type
+                                    << "')");
+    int32_t v = 12345;
+    EXPECT_EQ(de91::stof_fits(c.text.c_str(), c.type, v), c.fits);
+    EXPECT_EQ(v, c.expected);
+    EXPECT_EQ(de91::stof(c.text.c_str(), c.type), c.expected);
+  }
+}
+
+TEST(UtilNumbers, SaturateHoldsValuesWithinTheLimitAndSaysSo) {
+  struct Case {
+    double value;
+    int32_t expected;
+    bool held;
+  };
+  const Case cases[] = {
+      {0.0, 0, false},
+      {2147483647.0, kMax, false},
+      {2147483647.9, kMax, false},
+      {2147483648.0, kMax, true},
+      {-2147483647.9, -kMax, false},
+      {-2147483648.0, -kMax, true},
+      {1e30, kMax, true},
+      {-1e30, -kMax, true},
+      {-2.7, -2, false},
+      {std::numeric_limits<double>::quiet_NaN(), 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "saturate(" << c.value << ")");
+    de91::amount_held = false;
+    EXPECT_EQ(de91::saturate(c.value), c.expected);
+    EXPECT_EQ(de91::amount_held, c.held);
+  }
+  const int64_t wide[] = {int64_t{kMax} + 1, int64_t{kMin}, int64_t{kMax} * 45};
+  for (int64_t v : wide) {
+    SCOPED_TRACE(testing::Message() << "saturate(" << v << ")");
+    de91::amount_held = false;
+    EXPECT_EQ(de91::saturate(v), v < 0 ? -kMax : kMax);
+    EXPECT_TRUE(de91::amount_held);
+  }
+  de91::amount_held = false;
+  EXPECT_EQ(de91::saturate(int64_t{-kMax}), -kMax);
+  EXPECT_FALSE(de91::amount_held);
 }
 
 TEST(UtilNumbers, RoundToWholeDollarsHalfAwayFromZero) {

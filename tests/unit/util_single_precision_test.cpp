@@ -209,8 +209,9 @@ TEST(SinglePrecision, CalcPctGivesTenThousandths) {
       {5, 0, 0},            {0, 0, 0},        {1, 1, 10000},      {0, 5, 0},
       {-1, 3, -3332},       {1, -3, -3332},   {1, 7, 1429},       {2, 7, 2857},
       {123456789, 1000, 1234567936},
-      // A ratio too large for 32 bits converts to the indefinite integer.
-      {16777217, 3, kMin},
+      // A ratio too large for 32 bits is held at the limit.
+      {16777217, 3, kMax},
+      {-16777217, 3, -kMax},
   };
   de91::test::ScopedValue<char> on(de91::whole_dol, 'Y');
   for (const PctCase& c : cases) {
@@ -240,6 +241,9 @@ TEST(SinglePrecision, PercentOfRoundsHalfAwayFromZeroThenToDollars) {
       {4351239, 7688, 3345233, 3345200},
       {8864, 9221281, 8173744, 8173700},
       {9221281, 8864, 8173743, 8173700},
+      // All of the largest amount is just beyond it in single precision, and is held there.
+      {kMax, 10000, kMax, 2147483600},
+      {-kMax, 10000, -kMax, -2147483600},
   };
   for (const PofCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "percent_of(" << c.a << ", " << c.b << ")");

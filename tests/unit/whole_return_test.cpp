@@ -159,7 +159,7 @@ TEST_F(WholeReturn, JointResidentWithCapitalLossAndPenalty) {
       {"line56", 0}, {"line57", 0}, {"line58", 0}, {"line59a", 79100},
       {"line59dbox", " "}, {"line59d", 165}, {"line59", 79265},
       {"tottax", 349000}, {"overpaid", 0}, {"refund", 0}, {"owe", 79100},
-      {"balancedue", 79265}, {"penalty", 0}});
+      {"balancedue", 79265}, {"penalty", 165}});
   expect_form(kMAE2, 1, {{"line1", 900000}, {"line2", 100000}, {"line3", 1000000},
                          {"line4", 300000}, {"line5", 200000}, {"line6", 500000},
                          {"line7", 500000}});
