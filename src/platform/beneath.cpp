@@ -10,9 +10,8 @@
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
-#include <algorithm>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/drive_layer.h"
 
@@ -25,103 +24,127 @@ bool is_beneath(const std::string& path, const std::string& root) {
   return path.size() == root.size() || path[root.size()] == '/' || root == "/";
 }
 
-// The path relative to the drive's root; "." for the root itself.
-std::string relative(const std::string& host, const std::string& root) {
-  if (!is_beneath(host, root)) return {};
+// Where the path relative to the drive's root begins in `host` ("." for the root itself); null
+// for a path outside the root.
+const char* relative(const std::string& host, const std::string& root) {
+  if (!is_beneath(host, root)) return nullptr;
   size_t at = root.size();
   while (at < host.size() && host[at] == '/') ++at;
-  return at == host.size() ? std::string(".") : host.substr(at);
+  return at == host.size() ? "." : host.c_str() + at;
 }
 
 bool openat2_missing = false;
 
 constexpr int kMaxLinks = 40;  // as the host allows on one path
-
-std::vector<std::string> components(const std::string& path) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t end = path.find('/', at);
-    if (end == std::string::npos) end = path.size();
-    if (end > at) out.push_back(path.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
+constexpr int kMaxDepth = 64;  // directories walked into at once
 
 // The walk openat2 does, done by hand: component by component from the root, never following a
 // link without reading it first. A link's target, absolute or relative, is followed while it stays
 // beneath the root; one that leaves it ends the walk with EXDEV. Used where openat2 is missing,
-// and for absolute links, which openat2 refuses even when they lead inside the drive.
-int walk(int rootfd, const std::string& root, const std::string& rel, int flags, mode_t mode) {
-  std::vector<std::string> todo = components(rel);
-  std::reverse(todo.begin(), todo.end());
-  std::vector<int> dirs;  // the directories walked into below the root
-  auto current = [&] { return dirs.empty() ? rootfd : dirs.back(); };
+// and for absolute links, which openat2 refuses even when they lead inside the drive. The path
+// still to walk is kept in a buffer of its own, a link's target put in front of what is left.
+int walk(int rootfd, const std::string& root, const char* rel, int flags, mode_t mode) {
+  char todo[2 * PATH_MAX];
+  size_t len = std::strlen(rel);
+  if (len >= sizeof todo) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(todo, rel, len + 1);
+  int dirs[kMaxDepth];  // the directories walked into below the root
+  int depth = 0;
+  auto current = [&] { return depth == 0 ? rootfd : dirs[depth - 1]; };
+  auto leave_all = [&] {
+    while (depth > 0) ::close(dirs[--depth]);
+  };
   auto done = [&](int result) {
     int err = errno;
-    for (int fd : dirs) ::close(fd);
+    leave_all();
     errno = err;
     return result;
   };
   int links = 0;
-  while (!todo.empty()) {
-    const std::string c = todo.back();
-    todo.pop_back();
-    if (c == ".") continue;
-    if (c == "..") {
-      if (dirs.empty()) {
+  size_t at = 0;
+  char name[NAME_MAX + 1];
+  for (;;) {
+    while (at < len && todo[at] == '/') ++at;
+    if (at >= len) break;
+    size_t end = at;
+    while (end < len && todo[end] != '/') ++end;
+    if (end - at > NAME_MAX) {
+      errno = ENAMETOOLONG;
+      return done(-1);
+    }
+    std::memcpy(name, todo + at, end - at);
+    name[end - at] = '\0';
+    size_t rest = end;
+    while (rest < len && todo[rest] == '/') ++rest;
+    const bool last = rest >= len;
+    if (std::strcmp(name, ".") == 0) {
+      at = end;
+      continue;
+    }
+    if (std::strcmp(name, "..") == 0) {
+      if (depth == 0) {
         errno = EXDEV;
         return done(-1);
       }
-      ::close(dirs.back());
-      dirs.pop_back();
+      ::close(dirs[--depth]);
+      at = end;
       continue;
     }
-    const bool last = todo.empty();
     struct stat sb;
-    const bool exists = ::fstatat(current(), c.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool exists = ::fstatat(current(), name, &sb, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && S_ISLNK(sb.st_mode) && !(last && (flags & O_NOFOLLOW))) {
       if (++links > kMaxLinks) {
         errno = ELOOP;
         return done(-1);
       }
       char target[PATH_MAX];
-      ssize_t n = ::readlinkat(current(), c.c_str(), target, sizeof target - 1);
+      ssize_t n = ::readlinkat(current(), name, target, sizeof target - 1);
       if (n <= 0) return done(-1);
       target[n] = '\0';
-      std::string t(target);
+      const char* t = target;
       if (t[0] == '/') {
-        if (!is_beneath(t, root)) {
+        if (!is_beneath(target, root)) {
           errno = EXDEV;
           return done(-1);
         }
-        for (int fd : dirs) ::close(fd);
-        dirs.clear();
-        t = t.substr(root.size());
+        leave_all();
+        t += root == "/" ? 0 : root.size();
       }
-      std::vector<std::string> more = components(t);
-      for (auto it = more.rbegin(); it != more.rend(); ++it) todo.push_back(*it);
+      // The target, then what was left after the link.
+      char next[2 * PATH_MAX];
+      const size_t tn = std::strlen(t), left = len - end;
+      if (tn + left >= sizeof next) {
+        errno = ENAMETOOLONG;
+        return done(-1);
+      }
+      std::memcpy(next, t, tn);
+      std::memcpy(next + tn, todo + end, left + 1);
+      len = tn + left;
+      std::memcpy(todo, next, len + 1);
+      at = 0;
       continue;
     }
     if (last) {
       // Not a link when looked at: opened without following, so a link put there since fails.
-      int fd = ::openat(current(), c.c_str(), flags | O_NOFOLLOW, mode);
-      if (fd < 0 && errno == ELOOP && !(flags & O_NOFOLLOW) && links < kMaxLinks) {
-        todo.push_back(c);
-        continue;
-      }
+      int fd = ::openat(current(), name, flags | O_NOFOLLOW, mode);
+      if (fd < 0 && errno == ELOOP && !(flags & O_NOFOLLOW) && links < kMaxLinks) continue;
       return done(fd);
     }
-    int fd = ::openat(current(), c.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ELOOP && links < kMaxLinks) {
-      todo.push_back(c);
-      continue;
-    }
+    int fd = ::openat(current(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP && links < kMaxLinks) continue;
     if (fd < 0) return done(-1);
-    dirs.push_back(fd);
+    if (depth == kMaxDepth) {
+      ::close(fd);
+      errno = ENAMETOOLONG;
+      return done(-1);
+    }
+    dirs[depth++] = fd;
+    at = end;
   }
-  // The root itself.
+  // The root itself, or a directory the path ended on.
   int fd = ::openat(current(), ".", flags & ~(O_CREAT | O_EXCL | O_TRUNC), mode);
   return done(fd);
 }
@@ -135,8 +158,8 @@ int open_beneath(int drive, const std::string& host, int flags, mode_t mode) {
     errno = ENOENT;
     return -1;
   }
-  const std::string rel = relative(host, root);
-  if (rel.empty()) {
+  const char* rel = relative(host, root);
+  if (rel == nullptr) {
     errno = EXDEV;
     return -1;
   }
@@ -147,7 +170,7 @@ int open_beneath(int drive, const std::string& host, int flags, mode_t mode) {
     how.mode = (flags & O_CREAT) ? mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     for (;;) {
-      long fd = ::syscall(SYS_openat2, rootfd, rel.c_str(), &how, sizeof how);
+      long fd = ::syscall(SYS_openat2, rootfd, rel, &how, sizeof how);
       if (fd >= 0) return static_cast<int>(fd);
       if (errno == EINTR || errno == EAGAIN) continue;
       if (errno == ENOSYS) openat2_missing = true;

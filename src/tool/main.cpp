@@ -241,10 +241,7 @@ int run(const Options& o) {
     tail.whole_dol = whole;
     tail.results = true;
   }
-  std::string text;
-  if (!de91::tool::write_return_json(text, tail, layouts, error)) return fail(in + ": " + error);
-  text += '\n';
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (!de91::tool::write_return_json(stdout, tail, layouts, error)) return fail(in + ": " + error);
   return written_out();
 }
 

@@ -979,6 +979,15 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
   return true;
 }
 
+bool write_return_json(FILE* out, const JsonTail& tail, FormLayouts& layouts, std::string& error) {
+  JsonText j;
+  if (!write_json(j, tail, layouts, error)) return false;
+  const std::string_view text = j.view();
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fputc('\n', out);
+  return true;
+}
+
 bool return_values(std::string& out, std::string& error) {
   FormLayouts layouts;
   return return_values(out, layouts, error);

@@ -4,6 +4,8 @@
 // on every page) appears once.
 #pragma once
 
+#include <cstdio>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,6 +79,8 @@ class ReturnState {
 bool write_return_json(std::string& out, const JsonTail& tail, std::string& error);
 bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
                        std::string& error);
+// The same written straight to a stream, with a line end after it.
+bool write_return_json(FILE* out, const JsonTail& tail, FormLayouts& layouts, std::string& error);
 // Every value return_to_json and results_json hold, packed so that two packings are equal
 // exactly when the two documents are; false with the reason as return_to_json.
 bool return_values(std::string& out, std::string& error);

@@ -1,6 +1,7 @@
 // File-system helpers on the drive layer: path joining, free space, current drive and directory,
 // the recursive file search and reading text lines.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -115,20 +116,33 @@ int whereis(char* dst, size_t dst_size, const char* name, const char* dir) {
 }
 
 int read_rec(char* buf, size_t size, FILE* stream) {
-  // Read byte by byte from the stream's buffer, so that no line, however long, takes more room
-  // than the caller's buffer: a file of one endless line is a damaged file, not a full memory.
-  size_t n = 0;
-  int c;
-  while ((c = getc_unlocked(stream)) != EOF && c != '\n') {
-    if (c == '\r') continue;
-    if (n + 1 >= size) {
-      if (size > 0) buf[n] = '\0';
-      return kLineTooLong;
-    }
-    buf[n++] = static_cast<char>(c);
+  // fgets takes at most what the buffer holds, so no line, however long, takes more room: a file
+  // of one endless line is a damaged file, not a full memory.
+  if (size < 2) return kLineTooLong;
+  if (!std::fgets(buf, static_cast<int>(size < INT_MAX ? size : INT_MAX), stream)) {
+    buf[0] = '\0';
+    return 0;
   }
-  if (size > 0) buf[n] = '\0';
-  return c == '\n' ? 1 : 0;
+  size_t n = std::strlen(buf);
+  bool newline = n > 0 && buf[n - 1] == '\n';
+  if (newline) buf[--n] = '\0';
+  // A line that filled the buffer fits only when its end comes next (a carriage return may come
+  // before it).
+  while (!newline && n + 1 == size) {
+    int c = getc_unlocked(stream);
+    if (c == '\r') continue;
+    if (c == '\n') newline = true;
+    else if (c != EOF) return kLineTooLong;
+    break;
+  }
+  // Carriage returns go; most lines have one, at their end, so the search starts the copying.
+  if (char* cr = static_cast<char*>(std::memchr(buf, '\r', n))) {
+    size_t kept = static_cast<size_t>(cr - buf);
+    for (size_t i = kept + 1; i < n; ++i)
+      if (buf[i] != '\r') buf[kept++] = buf[i];
+    buf[kept] = '\0';
+  }
+  return newline ? 1 : 0;
 }
 
 }  // namespace de91

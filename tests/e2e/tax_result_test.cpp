@@ -9,6 +9,22 @@
 namespace de91::test {
 namespace {
 
+// A line of the tax summary: its caption and its amount.
+struct Line {
+  const char* caption;
+  const char* amount;
+};
+
+// True when a row of the summary's work area holds both the caption and the amount.
+bool shows_line(const Screen& summary, const Line& l) {
+  for (int row = 3; row <= 22; ++row) {
+    const std::string& text = summary.row(row);
+    if (text.find(l.caption) != std::string::npos && text.find(l.amount) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 TEST(TaxResult, WagesGiveTheTaxOnTheStatusLineAndInTheSummary) {
   TempDrive c;
   RunOptions o;
@@ -20,24 +36,14 @@ TEST(TaxResult, WagesGiveTheTaxOnTheStatusLineAndInTheSummary) {
   EXPECT_NE(status.find("TAX =         1739.00"), std::string::npos) << status;
   EXPECT_NE(status.find("BALANCE DUE =    1739.00"), std::string::npos) << status;
   const Screen& summary = r.dump(2);
-  struct Line {
-    const char* caption;
-    const char* amount;
-  };
   const Line lines[] = {{"Total 6.25% income", "30000.00"},
                         {"Total exemptions", "2200.00"},
                         {"6.25% income after exemptions", "27800.00"},
                         {"Tax on 6.25% income", "1739.00"},
                         {"Total tax", "1739.00"},
                         {"Balance due", "1739.00"}};
-  for (const Line& l : lines) {
-    bool found = false;
-    for (int row = 3; row <= 22 && !found; ++row) {
-      const std::string& text = summary.row(row);
-      found = text.find(l.caption) != std::string::npos && text.find(l.amount) != std::string::npos;
-    }
-    EXPECT_TRUE(found) << l.caption << " " << l.amount << "\n" << summary.text();
-  }
+  for (const Line& l : lines)
+    EXPECT_TRUE(shows_line(summary, l)) << l.caption << " " << l.amount << "\n" << summary.text();
 }
 
 TEST(TaxResult, AmountsBeyondWhatAValueHoldsNeverShowWrapped) {
@@ -60,21 +66,11 @@ TEST(TaxResult, AmountsBeyondWhatAValueHoldsNeverShowWrapped) {
             std::string::npos)
       << r.dump(3).row(24);
   const Screen& summary = r.dump(4);
-  struct Line {
-    const char* caption;
-    const char* amount;
-  };
   const Line lines[] = {{"Total 6.25% income", "21474836.47"},
                         {"6.25% income after exemptions", "21472636.47"},
                         {"Tax on 6.25% income", "1342039.76"}};
-  for (const Line& l : lines) {
-    bool found = false;
-    for (int row = 3; row <= 22 && !found; ++row) {
-      const std::string& text = summary.row(row);
-      found = text.find(l.caption) != std::string::npos && text.find(l.amount) != std::string::npos;
-    }
-    EXPECT_TRUE(found) << l.caption << " " << l.amount << "\n" << summary.text();
-  }
+  for (const Line& l : lines)
+    EXPECT_TRUE(shows_line(summary, l)) << l.caption << " " << l.amount << "\n" << summary.text();
 }
 
 }  // namespace

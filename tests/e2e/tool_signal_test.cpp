@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "support/temp_drive.h"
+#include "support/tool_run.h"
 
-extern char** environ;
 
 namespace de91::test {
 namespace {
@@ -28,25 +28,8 @@ std::vector<std::string> names_in(const std::string& dir) {
 
 // Starts de91-tool with TMPDIR set, its output going nowhere.
 pid_t start_tool(const std::vector<std::string>& args, const std::string& tmpdir) {
-  std::vector<std::string> envs = {"TMPDIR=" + tmpdir};
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("TMPDIR=", 0) != 0) envs.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& s : envs) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_s = {DE91_TOOL_BINARY};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-      _exit(126);
-    execve(DE91_TOOL_BINARY, argv.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
+  return start_program(DE91_TOOL_BINARY, args, {"TMPDIR="}, {"TMPDIR=" + tmpdir}, "/dev/null",
+                       "/dev/null");
 }
 
 TEST(ToolSignals, AToolEndedPartWayLeavesNoWorkDirectoryOrScratchFile) {

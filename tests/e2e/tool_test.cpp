@@ -14,6 +14,7 @@
 
 #include "support/script_run.h"
 #include "support/temp_drive.h"
+#include "support/tool_run.h"
 
 extern char** environ;
 
@@ -22,38 +23,15 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
 // Runs de91-tool with C: on `drive_c` and the clock fixed as run_script fixes it; its standard
 // output goes to `stdout_path` when one is given.
 ToolRun run_tool(const std::vector<std::string>& args, const std::string& drive_c,
                  const std::string& stdout_path = "") {
   TempDrive scratch;
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("DE91_", 0) != 0) envs.emplace_back(*e);
-  envs.push_back("DE91_DRIVE_C=" + drive_c);
-  envs.push_back("DE91_CLOCK=1992-04-10 09:30:00");
-  std::vector<char*> envp;
-  for (std::string& s : envs) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_s = {DE91_TOOL_BINARY};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
   std::string out = scratch.path("out"), err = scratch.path("err");
-  pid_t pid = fork();
-  if (pid == 0) {
-    const std::string& to = stdout_path.empty() ? out : stdout_path;
-    if (!std::freopen(to.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-      _exit(126);
-    execve(DE91_TOOL_BINARY, argv.data(), envp.data());
-    _exit(127);
-  }
+  pid_t pid = start_program(DE91_TOOL_BINARY, args, {"DE91_"},
+                            {"DE91_DRIVE_C=" + drive_c, "DE91_CLOCK=1992-04-10 09:30:00"},
+                            stdout_path.empty() ? out : stdout_path, err);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   ToolRun r;

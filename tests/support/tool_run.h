@@ -1,6 +1,8 @@
 // One of the build tools run as a separate program in a temporary directory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -15,5 +17,12 @@ struct ToolRun {
 
 // Runs `binary` with `args` in the root of `dir`; standard output and error are read back.
 ToolRun run_tool(const TempDrive& dir, const char* binary, const std::vector<std::string>& args);
+
+// Starts `binary` with `args` in a child process, with the environment less the variables whose
+// names begin with one of `drop`, plus `set` ("NAME=value"); standard output and error go to the
+// host files `out` and `err`. The child's process id.
+pid_t start_program(const std::string& binary, const std::vector<std::string>& args,
+                    const std::vector<std::string>& drop, const std::vector<std::string>& set,
+                    const std::string& out, const std::string& err);
 
 }  // namespace de91::test
