@@ -7,7 +7,8 @@
 namespace de91 {
 
 void change_paper(int type, int page) {
-  if (printer) std::fflush(printer);
+  // The sheet before is printed whole before the next one is asked for.
+  printer_flush();
   scr_attr = c_message;
   scr_puts(11, 26, "Ready to print PAGE ");
   scr_putc(11, 46, page);

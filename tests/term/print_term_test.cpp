@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,35 @@ TEST(PrintInTerminal, F7PrintsTheFormsAndStatementsIntoThePrintFile) {
   ASSERT_TRUE(t.wait_for("1 Work on a tax return")) << t.capture();
   t.send_text("q");
   EXPECT_EQ(t.wait_exit(), 0) << t.capture();
+}
+
+// With the pause for paper, the port has printed the whole sheet before when the next one is asked
+// for: the printer file ends with that sheet's form feed.
+TEST(PrintInTerminal, ThePauseForPaperComesAfterTheSheetBeforeIsPrinted) {
+  TempDrive c, out;
+  c.mkdir("DE91");
+  c.write("DE91/DE91.OPT", "BC:\\DE91\r\nCC:\\DE91\r\nD11YN1YNYYNN1Y\r\n");
+  std::map<std::string, std::string> env = {{"DE91_DRIVE_C", c.root()},
+                                            {"LC_ALL", "C.UTF-8"},
+                                            {"DE91_CLOCK", "1992-04-10 09:30"},
+                                            {"DE91_LPT1", out.path("printer")}};
+  TmuxSession t({DE91_BINARY}, env, "xterm-256color");
+  ASSERT_TRUE(t.wait_for("1 Work on a tax return")) << t.capture();
+  t.send_text("11");
+  ASSERT_TRUE(t.wait_for("PG  1 of  8")) << t.capture();
+  t.send_text("Johnny");
+  t.send_keys({"Enter", "F7"});
+  ASSERT_TRUE(t.wait_for("Print Menu")) << t.capture();
+  t.send_text("3");
+  ASSERT_TRUE(t.wait_for("Ready to print PAGE 1")) << t.capture();
+  t.send_text("x");
+  ASSERT_TRUE(t.wait_for("Ready to print PAGE 2")) << t.capture();
+  const std::string printed = out.read("printer");
+  ASSERT_FALSE(printed.empty()) << "nothing reached the port before the pause";
+  EXPECT_EQ(printed.back(), '\f') << "the first sheet is whole: " << printed.size() << " bytes";
+  EXPECT_NE(printed.find("Johnny"), std::string::npos);
+  t.send_keys({"Escape"});
+  t.signal(SIGKILL);
 }
 
 }  // namespace
