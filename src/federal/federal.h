@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace de91 {
 
@@ -30,6 +32,8 @@ int srchtbl(const primetbl* tbl, int af, int i);
 // takes nothing from a file that does not end with the one its bytes give.
 inline constexpr char kEndRecord = 'E';
 inline constexpr int kEndRecordBody = 9;
+// A federal return file of these records: the records and their end record.
+std::string with_end_record(std::string_view records);
 
 // Lets the user pick a federal return file and primes the return from it: 1 when primed, 27
 // when cancelled or failed.

@@ -202,6 +202,10 @@ void take_description(const uint8_t* body, int len) {
 
 uint32_t le32u(const uint8_t* v) { return static_cast<uint32_t>(le32(v, 4)); }
 
+void put32u(std::string& out, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out += static_cast<char>(v >> (8 * k));
+}
+
 // Reads every record of the open file, applying them to `t` (none: only read); false at a bad
 // length, a short read, or an end record missing or not matching the bytes before it.
 bool read_records(int h, const primetbl* tbl, prime::Totals* t) {
@@ -249,6 +253,16 @@ void back_to(int saveform, int savetbl5) {
 }
 
 }  // namespace
+
+std::string with_end_record(std::string_view records) {
+  std::string out(records);
+  out += static_cast<char>(2 + kEndRecordBody);
+  out += '\0';
+  out += kEndRecord;
+  put32u(out, static_cast<uint32_t>(records.size()));
+  put32u(out, checksum_of(records.data(), records.size()));
+  return out;
+}
 
 int srchtbl(const primetbl* tbl, int af, int i) {
   if (tbl == nullptr) return -1;

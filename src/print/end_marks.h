@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "util/checksum.h"
 
@@ -33,6 +35,15 @@ inline void format_mark(uint32_t n, uint32_t sum, unsigned char (&mark)[kFormatB
   put32(mark + sizeof kFormatTag + 4, sum);
 }
 
+// A print format file of these format bytes: the bytes and their mark.
+inline std::string with_format_mark(std::string_view bytes) {
+  unsigned char mark[kFormatBytes];
+  format_mark(static_cast<uint32_t>(bytes.size()), checksum_of(bytes.data(), bytes.size()), mark);
+  std::string out(bytes);
+  out.append(reinterpret_cast<const char*>(mark), sizeof mark);
+  return out;
+}
+
 // A printer driver's last line: "*END=", then the number of bytes before the line and their
 // checksum in decimal, ended by CR LF. Its key is no code's, so a reader that knows no end line
 // passes over it.
@@ -43,6 +54,16 @@ inline constexpr size_t kDriverLineBytes = 32;
 inline void driver_line(uint32_t n, uint32_t sum, char (&line)[kDriverLineBytes]) {
   std::snprintf(line, sizeof line, "%s%lu,%lu", kDriverLineStart, static_cast<unsigned long>(n),
                 static_cast<unsigned long>(sum));
+}
+
+// A printer driver file of these lines (each ended by its line end): the lines and their end line.
+inline std::string with_driver_end(std::string_view lines) {
+  char end[kDriverLineBytes];
+  driver_line(static_cast<uint32_t>(lines.size()), checksum_of(lines.data(), lines.size()), end);
+  std::string out(lines);
+  out += end;
+  out += "\r\n";
+  return out;
 }
 
 }  // namespace de91::endmark

@@ -26,7 +26,6 @@
 #include <sstream>
 
 #include "federal/prime_tables.h"
-#include "util/checksum.h"
 
 namespace de91::tool {
 
@@ -261,13 +260,10 @@ bool fedfile_bytes(const std::string& text, std::string& out, std::string& error
   std::string desc = p.description;
   if (static_cast<int>(desc.size()) < kDescChars) desc.resize(kDescChars, ' ');
   header += desc;
-  out.clear();
-  record(out, header);
-  out += p.records;
-  std::string end(1, kEndRecord);
-  put32(end, static_cast<int32_t>(out.size()));
-  put32(end, static_cast<int32_t>(checksum_of(out.data(), out.size())));
-  record(out, end);
+  std::string records;
+  record(records, header);
+  records += p.records;
+  out = with_end_record(records);
   return true;
 }
 

@@ -66,9 +66,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string lines(reinterpret_cast<const char*>(data + 1), size - 1);
-  char end[endmark::kDriverLineBytes];
-  endmark::driver_line(static_cast<uint32_t>(lines.size()), checksum_of(lines.data(), lines.size()),
-                       end);
-  for (const std::string& file : {lines, lines + end + "\r\n"}) load_driver(data[0], file);
+  for (const std::string& file : {lines, endmark::with_driver_end(lines)}) load_driver(data[0], file);
   return 0;
 }

@@ -13,7 +13,6 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
-#include "util/checksum.h"
 #include "util/util.h"
 
 using namespace de91;
@@ -40,15 +39,6 @@ void start_return(int main_type) {
   load_forms(main_type);
   set_addr(main_type);
   init_input(main_type);
-}
-
-std::string with_end_record(const std::string& records) {
-  std::string end = {static_cast<char>(2 + kEndRecordBody), '\0', kEndRecord};
-  const uint32_t fields[] = {static_cast<uint32_t>(records.size()),
-                             checksum_of(records.data(), records.size())};
-  for (uint32_t v : fields)
-    for (int k = 0; k < 4; ++k) end += static_cast<char>(v >> (8 * k));
-  return records + end;
 }
 
 }  // namespace

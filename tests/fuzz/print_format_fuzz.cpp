@@ -83,13 +83,6 @@ int make_return(int t) {
   return -1;
 }
 
-std::string with_end_mark(const std::string& bytes) {
-  unsigned char mark[endmark::kFormatBytes];
-  endmark::format_mark(static_cast<uint32_t>(bytes.size()), checksum_of(bytes.data(), bytes.size()),
-                       mark);
-  return bytes + std::string(reinterpret_cast<const char*>(mark), sizeof mark);
-}
-
 // One print of the form that the first two input bytes choose from the format file `file`.
 void print_format(uint8_t s, uint8_t pick, const std::string& file) {
   const int type = 1 + pick % (kFormTypes - 1);
@@ -150,7 +143,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
-  for (const std::string& file : {bytes, with_end_mark(bytes)})
+  for (const std::string& file : {bytes, endmark::with_format_mark(bytes)})
     print_format(data[0], data[1], file);
   return 0;
 }

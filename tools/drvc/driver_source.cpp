@@ -189,9 +189,7 @@ std::string driver_file_text(const DriverSource& src) {
     out.push_back(static_cast<char>('A' + i));
     out += "=\"" + src.codes[i].bytes + "\"\r\n";
   }
-  char end[endmark::kDriverLineBytes];
-  endmark::driver_line(static_cast<uint32_t>(out.size()), checksum_of(out.data(), out.size()), end);
-  return out + end + "\r\n";
+  return endmark::with_driver_end(out);
 }
 
 }  // namespace de91::drvc

@@ -4,12 +4,7 @@
 
 namespace de91::p91asm {
 
-std::string with_end_mark(const std::string& bytes) {
-  unsigned char mark[endmark::kFormatBytes];
-  endmark::format_mark(static_cast<uint32_t>(bytes.size()), checksum_of(bytes.data(), bytes.size()),
-                       mark);
-  return bytes + std::string(reinterpret_cast<const char*>(mark), sizeof mark);
-}
+std::string with_end_mark(const std::string& bytes) { return endmark::with_format_mark(bytes); }
 
 bool strip_end_mark(std::string& bytes) {
   if (bytes.size() < endmark::kFormatBytes) return false;
