@@ -13,8 +13,6 @@ namespace de91 {
 namespace {
 
 constexpr int kTop = 8, kLeft = 27, kBottom = 20, kRight = 51;
-constexpr int kAreaTop = 2, kAreaBottom = 22;  // the rows help draws on
-static_assert((kAreaBottom - kAreaTop + 1) * 80 * 2 <= kWindowBytes);
 constexpr uint8_t kAltBit = 0x08;
 constexpr uint8_t kNumLockBit = 0x20;
 
@@ -99,11 +97,7 @@ int run_window(State& s, int entry_field, int32_t& transfer) {
         s.op = '+';
         break;
       case key::F1: {
-        // Help takes the screen below the title; the form comes back under the window afterwards.
-        uint8_t behind[kWindowBytes];
-        savescreen(kAreaTop, 1, kAreaBottom, 80, behind);
         help();
-        restorescreen(kAreaTop, 1, kAreaBottom, 80, behind);
         whole_page = true;
         break;
       }

@@ -17,12 +17,12 @@
 
 namespace de91::platform::detail {
 
-namespace {
-
 bool is_beneath(const std::string& path, const std::string& root) {
   if (path.compare(0, root.size(), root) != 0) return false;
   return path.size() == root.size() || path[root.size()] == '/' || root == "/";
 }
+
+namespace {
 
 // Where the path relative to the drive's root begins in `host` ("." for the root itself); null
 // for a path outside the root.

@@ -42,6 +42,8 @@ int signal_fd();
 void take_signals();
 // True once the program is ending on a termination request: nothing may wait any more.
 bool terminating();
+// Milliseconds of a clock that never goes back, for waits with a deadline.
+long now_ms();
 
 // The in-memory backend runs a key script and writes screen dumps to `dump` (standard output when
 // null).

@@ -113,12 +113,6 @@ void default_terminate(int signo) {
 
 TerminateHandler g_terminate = default_terminate;
 
-long now_ms() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 AnsiWriter::Colors colors_of_terminal(const char* term) {
   const char* nc = std::getenv("NO_COLOR");
   if (nc && *nc) return AnsiWriter::Colors::none;
@@ -377,6 +371,12 @@ std::unique_ptr<ConsoleBackend> make_terminal_console() {
 }
 
 bool terminating() { return g_ending != 0; }
+
+long now_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
 
 }  // namespace de91::platform::detail
 

@@ -18,6 +18,8 @@ bool dos_name_of(std::string_view host_name, std::string& dos_name);
 // Runs the critical handler for a device error on drive (0 = A).
 void critical_error(int deverror, int drive);
 
+// True when the host path is the root directory `root` or lies below it (lexically).
+bool is_beneath(const std::string& path, const std::string& root);
 // The drive's root directory (its links resolved), opened; -1 when the drive is not ready.
 int drive_root_fd(int drive, std::string& root);
 // Opens `host`, a host path of `drive`, beneath the drive's root: links inside the drive are

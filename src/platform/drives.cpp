@@ -357,15 +357,10 @@ int append_host_name(std::string& host, const Part& p) {
   return host_entry(host.c_str());
 }
 
-bool beneath(const std::string& path, const std::string& root) {
-  if (path.compare(0, root.size(), root) != 0) return false;
-  return path.size() == root.size() || path[root.size()] == '/' || root == "/";
-}
-
 // True when the link at `host` leads to a place inside the drive's root.
 bool link_stays_inside(const std::string& host, const std::string& root) {
   char real[PATH_MAX];
-  return ::realpath(host.c_str(), real) != nullptr && beneath(real, root);
+  return ::realpath(host.c_str(), real) != nullptr && detail::is_beneath(real, root);
 }
 
 // The components of the path being resolved; kept from call to call so that their room is

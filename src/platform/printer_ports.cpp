@@ -89,12 +89,6 @@ constexpr long kStallMs = 5000;
 constexpr long kEndMs = 5000;
 constexpr int kSliceMs = 100;
 
-long now_ms() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 // True when the user pressed Esc: a spooler is not waited for any longer.
 bool given_up() { return key_peek() == key::ESC; }
 
@@ -112,18 +106,18 @@ void wait_slice(int fd, short events) {
 ssize_t spooler_write(void* cookie, const char* buf, size_t n) {
   Spooler& s = *static_cast<Spooler*>(cookie);
   size_t done = 0;
-  long progress = now_ms();
+  long progress = detail::now_ms();
   while (done < n) {
     if (detail::terminating()) break;
     ssize_t w = ::write(s.fd, buf + done, n - done);
     if (w > 0) {
       done += static_cast<size_t>(w);
-      progress = now_ms();
+      progress = detail::now_ms();
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno != EAGAIN) break;  // the spooler has gone
-    if (now_ms() - progress >= kStallMs || given_up()) break;
+    if (detail::now_ms() - progress >= kStallMs || given_up()) break;
     wait_slice(s.fd, POLLOUT);
   }
   if (done == 0 && n > 0) {
@@ -149,13 +143,13 @@ int spooler_close(void* cookie) {
   ::close(s.fd);
   s.fd = -1;
   if (s.pid <= 0) return -1;
-  const long deadline = now_ms() + kEndMs;
+  const long deadline = detail::now_ms() + kEndMs;
   int status = 0;
   for (;;) {
     pid_t r = ::waitpid(s.pid, &status, WNOHANG);
     if (r == s.pid) break;
     if (r < 0 && errno != EINTR) return -1;
-    if (detail::terminating() || now_ms() >= deadline || given_up()) {
+    if (detail::terminating() || detail::now_ms() >= deadline || given_up()) {
       stop_spooler(s);
       return -1;
     }

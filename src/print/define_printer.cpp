@@ -186,11 +186,7 @@ char define_printer() {
         remembered_choice = 0;
         return ' ';
       case key::F1: {
-        // The help frame reaches above the work area; what it covers is put back after it.
-        uint8_t covered[2 * 21 * 80];
-        savescreen(2, 1, 22, 80, covered);
         help();
-        restorescreen(2, 1, 22, 80, covered);
         remembered_choice = menufld;
         break;
       }

@@ -115,11 +115,7 @@ int run_menu() {
       case key::F10:
         return kLeave;
       case key::F1: {
-        // The help frame reaches above the work area; what it covers is put back after it.
-        uint8_t covered[2 * 21 * 80];
-        savescreen(2, 1, 22, 80, covered);
         help();
-        restorescreen(2, 1, 22, 80, covered);
         menu_keys();
         break;
       }
