@@ -4,17 +4,13 @@
 #include <cstring>
 
 #include "print/end_marks.h"
+#include "print/format_language.h"
 #include "print/print.h"
 #include "screen/screen.h"
 
 namespace de91 {
 
 namespace {
-
-constexpr int kFirstCommand = 220;
-constexpr int kSpecialValue = 227;
-constexpr int kLaserImage = 244;
-constexpr int kNameEnd = '*';
 
 // The bytes before the mark, read once, each added to the checksum.
 class Content {
@@ -49,29 +45,13 @@ class Content {
   bool failed_ = false;
 };
 
-int operand_bytes(int command) {
-  switch (command) {
-    case 223:
-    case 225:
-    case 228:
-    case 243:
-      return 1;
-    case 242:
-      return 2;
-    case 226:
-      return 3;
-    default:
-      return 0;
-  }
-}
-
 // A name after command 227 or 244: ended by "*" within the shared buffer `field`, as the
 // interpreter reads it.
 bool name_ends(Content& in) {
   for (size_t n = 0;; ++n) {
     int c = in.get();
     if (c == EOF) return false;
-    if (c == kNameEnd) return true;
+    if (c == format::kNameEnd) return true;
     if (n + 1 >= sizeof field) return false;
   }
 }
@@ -93,11 +73,11 @@ bool commands_whole(Content& in, char played, char from) {
       c = x;
       continue;
     }
-    if (section == played && c >= kFirstCommand) {
-      if (c == kSpecialValue || c == kLaserImage) {
+    if (section == played && c >= format::kFirstCommand) {
+      if (format::takes_name(c)) {
         if (!name_ends(in)) return false;
       } else {
-        for (int k = operand_bytes(c); k > 0; --k)
+        for (int k = format::operand_bytes(c); k > 0; --k)
           if (in.get() == EOF) return false;
       }
     }

@@ -5,6 +5,7 @@
 
 #include "forms/forms.h"
 #include "platform/platform.h"
+#include "print/format_language.h"
 #include "print/print.h"
 #include "print/print_line.h"
 #include "screen/screen.h"
@@ -16,7 +17,6 @@ namespace de91 {
 namespace {
 
 constexpr int kEndOfFile = 26;
-constexpr int kFirstCommand = 220;
 constexpr int kFirstWord = 127;
 constexpr int kLastWord = 175;
 constexpr int kListType = 18;
@@ -306,7 +306,7 @@ int print(int instance) {
       continue;
     }
     if (file_format == format_tolookfor) {
-      if (c >= kFirstCommand) {
+      if (c >= format::kFirstCommand) {
         if (!interpret(f, t, instance, c)) break;
       } else if (c >= kFirstWord && c <= kLastWord) {
         expand_str(c);

@@ -240,11 +240,8 @@ class Dumper {
 
   // Where the command at i_ with its operands ends (the end of the file at the latest).
   size_t command_end(uint8_t c) const {
-    size_t length = 1;
-    if (c == kColumn || c == kField || c == kValue || c == kPageStart) length = 2;
-    if (c == kRepeat) length = 3;
-    if (c == kCheck) length = 4;
-    if (c == kSpecial || c == kLaser) {
+    size_t length = 1 + static_cast<size_t>(operand_bytes(c));
+    if (takes_name(c)) {
       size_t end = b_.find(static_cast<char>(kNameEnd), i_ + 1);
       length = end == std::string_view::npos ? b_.size() - i_ : end - i_ + 1;
     }

@@ -8,28 +8,12 @@
 #include <vector>
 
 #include "common/tool_files.h"
+#include "print/format_language.h"
 
 namespace de91::p91asm {
 
 // Bytes of the format language.
-inline constexpr uint8_t kSlash = '/';  // "//c" marks a section, a lone "/" prints as itself
-inline constexpr uint8_t kNameEnd = '*';  // ends the name after a special value or laser image
-inline constexpr int kFirstCommand = 220;
-inline constexpr uint8_t kCarriageReturn = 220;
-inline constexpr uint8_t kEndOfLine = 221;
-inline constexpr uint8_t kColumn = 223;
-inline constexpr uint8_t kField = 225;
-inline constexpr uint8_t kCheck = 226;
-inline constexpr uint8_t kSpecial = 227;
-inline constexpr uint8_t kPageStart = 228;
-inline constexpr uint8_t kUnderlineOn = 238;
-inline constexpr uint8_t kUnderlineOff = 239;
-inline constexpr uint8_t kPageEnd = 240;
-inline constexpr uint8_t kReset = 241;
-inline constexpr uint8_t kRepeat = 242;
-inline constexpr uint8_t kValue = 243;
-inline constexpr uint8_t kLaser = 244;
-inline constexpr uint8_t kNop = 255;
+using namespace format;
 
 inline constexpr char kGraphicSection = '4';  // played straight to the printer, no line buffer
 inline constexpr int kLineColumns = 199;  // the interpreter's line buffer
