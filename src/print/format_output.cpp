@@ -44,8 +44,9 @@ void port_failed() {
   if (read_key() == key::ESC) port_given_up = true;
 }
 
-// Escape, then "&a+60V": down 60 decipoints, the HP line end in a graphic section.
-constexpr unsigned char kHpLineDown[] = {27, 38, 97, 43, 54, 48, 86};
+// Escape, then "&a+120V": down 120 decipoints, a whole line at 6 lines per inch, the HP line end
+// in a graphic section (half that would print the 12-point lines over each other).
+constexpr unsigned char kHpLineDown[] = {27, 38, 97, 43, 49, 50, 48, 86};
 
 bool direct_mode() { return format_tolookfor == '4'; }
 

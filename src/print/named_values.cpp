@@ -115,6 +115,10 @@ void spec_pval(const char* name) {
     set_taxval(text_of(fMA1.yssn));
   else if (std::strcmp(name, "SSSN") == 0)
     set_taxval(text_of(fMA1.sssn));
+  else if (std::strcmp(name, "PNAME") == 0)
+    set_taxval(trimmed(prep_name));
+  else if (std::strcmp(name, "PFIRM") == 0)
+    set_taxval(trimmed(prep_firm));
   else if (std::strcmp(name, "P2") == 0)
     set_taxval(text_of(prep_ssn));
   else if (std::strcmp(name, "P7") == 0)

@@ -16,6 +16,7 @@ constexpr int kMenuPage = 2, kOptionsPage = 8;
 constexpr int kTop = 3, kLeft = 13, kBottom = 22, kRight = 78;
 constexpr int kHelpLabel = 1, kReturnLabel = 4;
 constexpr int kInvalidValue = 2;
+constexpr int kModeUnsuited = 47;  // "Print mode does not suit this printer"
 constexpr int kPrint = key::fkey(2);
 constexpr int kLeave = key::F10;
 
@@ -86,6 +87,32 @@ int adjustment(const char* text) {
   return sign * v;
 }
 
+// The question a print mode the printer cannot print asks before the run, or nullptr when the
+// mode suits the printer: laser mode sends PCL form images a dot-matrix printer prints as stray
+// characters, and graphic mode draws with dot-matrix characters on a page printer.
+const char* unsuited_mode_question() {
+  if (pr_opt11 == 'Y') return nullptr;  // export mode prints values only, into a file
+  if (!hp_printer() && (pr_opt2 == '3' || pr_opt5 == '3'))
+    return "Laser mode is for HP printers. Print anyway?";
+  if (hp_printer() && pr_opt2 == '4') return "Graphic mode is for dot-matrix. Print anyway?";
+  return nullptr;
+}
+
+// Warns of a print mode that does not suit the printer; true when the user prints all the same.
+bool mode_accepted() {
+  const char* question = unsuited_mode_question();
+  if (!question) return true;
+  message(kModeUnsuited);
+  // The question's box stands over the menu; the menu comes back as it was, with its keys.
+  static uint8_t under[2 * 80 * (kBottom - kTop + 1)];
+  savescreen(kTop, 1, kBottom, 80, under);
+  const bool yes = prompt(question) != 0;
+  restorescreen(kTop, 1, kBottom, 80, under);
+  menu_keys();
+  clear_message();
+  return yes;
+}
+
 int run_menu() {
   for (;;) {
     menufld = remembered_choice;
@@ -104,10 +131,9 @@ int run_menu() {
         back_to_menu();
         break;
       case '3':
-        pr_opt1 = '1';
-        return kPrint;
       case '4':
-        pr_opt1 = '2';
+        if (!mode_accepted()) break;
+        pr_opt1 = k == '3' ? '1' : '2';
         return kPrint;
       case key::ESC:
       case 'Q':

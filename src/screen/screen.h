@@ -195,7 +195,7 @@ inline constexpr const char* fk_help[kFkLabels] = {
 
 // The messages of the status line by number; the first character is the class ("0" silent,
 // otherwise with the bell). Numbers without a message are null.
-inline constexpr int kMessages = 47;
+inline constexpr int kMessages = 48;
 inline constexpr const char* msg_table[kMessages] = {
     "2Program disk not in B: or not installed",
     "1Invalid drive for temp work file",
@@ -243,7 +243,8 @@ inline constexpr const char* msg_table[kMessages] = {
     nullptr,
     "1Tax return in use at another station",
     "1Options file damaged: defaults are used",
-    "1Amount beyond 21,474,836.47: held at that limit"};
+    "1Amount beyond 21,474,836.47: held at that limit",
+    "1Print mode does not suit this printer"};
 
 void scr_dsply(int type, int page, int with_text);
 void display_text(int type, int page);

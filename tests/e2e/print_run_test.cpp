@@ -365,6 +365,28 @@ TEST_F(ProgramPrint, APrintFileThatCannotBeCreatedIsReported) {
   EXPECT_FALSE(c_.exists("MISSING"));
 }
 
+TEST_F(ProgramPrint, LaserModeOnADotMatrixPrinterIsPrintedOnlyWhenTheUserAccepts) {
+  options("3NN1YNYYYN1Y");  // laser mode for Form 1, the printer the default Epson 9-pin
+  struct Case {
+    const char* answer;
+    bool prints;
+  };
+  for (const Case k : {Case{"n", false}, Case{"y", true}}) {
+    SCOPED_TRACE(k.answer);
+    fs::remove(c_.path("RETURNS/TAX.LDT"));
+    RunResult r = run(std::string("11JOHN<Enter><F7>3<dump>") + k.answer + "<dump>");
+    ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
+    EXPECT_TRUE(r.dump(1).contains("Print mode does not suit this printer")) << r.dump(1).text();
+    EXPECT_TRUE(r.dump(1).contains("Laser mode is for HP printers. Print anyway?"))
+        << r.dump(1).text();
+    EXPECT_EQ(c_.exists("RETURNS/TAX.LDT"), k.prints);
+    if (!k.prints) {
+      EXPECT_FALSE(r.dump(2).contains("Print anyway?")) << r.dump(2).text();
+      EXPECT_FALSE(r.dump(2).contains("Print mode does not suit")) << r.dump(2).text();
+    }
+  }
+}
+
 TEST_F(ProgramPrint, APrinterThatIsNotReadyAsksAndEscCancels) {
   // Printing to the port, with a pause before each page that shows the printing has begun.
   options("1YN1YNYYNN1Y");

@@ -50,8 +50,8 @@ TEST(PrinterDefinition, EachKindLoadsItsDriver) {
       {"Epson 24-pin", '2', "A121B50", "E1B45", "L1B34", "Default Codes"},
       {"IBM 9-pin", '3', "A12", "E1B45", "L", "Default Codes"},
       {"IBM 24-pin", '4', "A12", "E1B45", "L1B2547", "Default Codes"},
-      {"HP Laserjet", '5', "A1B28733130", "E1B28733342", "L1B28733153", "N/A"},
-      {"HP Deskjet", '6', "A1B28733130", "E1B28733342", "L1B28733153", "N/A"},
+      {"HP Laserjet", '5', "A1B28313055", "E1B28733342", "L1B28733153", "N/A"},
+      {"HP Deskjet", '6', "A1B28313055", "E1B28733342", "L1B28733153", "N/A"},
       {"Epson 9-pin", '1', "A121B50", "E1B45", "L1B34", "Default Codes"},
   };
   std::string script;

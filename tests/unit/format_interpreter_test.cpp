@@ -45,7 +45,7 @@ std::string ln(const std::string& text, size_t codes = 0) {
   return s + "\r\n";
 }
 
-const std::string kHpDown = "\r\x1b&a+60V";
+const std::string kHpDown = "\r\x1b&a+120V";
 const std::string kHpTop = "\x1b&a300V";
 
 struct Settings {

@@ -36,7 +36,7 @@ using test::trimmed;
 
 // Line numbers and the title stand at column 5, inside the frame that starts at column 3.
 constexpr size_t kNumberColumn = 4;
-constexpr size_t kPageRows = 60;
+constexpr size_t kPageRows = 57;  // an HP page from the line where each page starts
 constexpr size_t kPageColumns = 80;
 
 TEST_P(MainFormFormat, EveryValueStandsOnItsLineAtTheSameCellsInBothModes) {
@@ -175,7 +175,8 @@ TEST_P(MainFormFormat, GraphicAndLaserPagesFollowTheDrawnForm) {
     for (size_t at = out.find(code); at != std::string::npos; at = out.find(code, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("{E}"), count("{F}")) << "every emphasis ends";
+  EXPECT_EQ(count("{E}"), count("{F}") - count("{A}{M}{D}{F}{J}{K}")) << "every emphasis ends";
+  EXPECT_EQ(count("{A}{M}{D}{F}{J}{K}"), drawn.size()) << "each page starts from the reset";
 
   ASSERT_EQ(layout_.images.size(), drawn.size()) << "an image for each page";
   std::strcpy(d_laser, "C:\\");

@@ -17,7 +17,9 @@ Pages line_pages(const std::string& out) {
   std::string cur;
   for (size_t i = 0; i < out.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c == '\r' && i + 1 < out.size() && out[i + 1] == '\n') {
+    if (c == '{' && i + 2 < out.size() && out[i + 2] == '}') {
+      i += 2;
+    } else if (c == '\r' && i + 1 < out.size() && out[i + 1] == '\n') {
       pages.back().push_back(cur);
       cur.clear();
       ++i;

@@ -21,7 +21,7 @@ struct Span {
 bool is_line_number(const char* label);
 
 // Pages of a line-mode print: split at form feeds, lines at their CR LF, other control bytes
-// dropped.
+// and the codes ("{E}") dropped.
 Pages line_pages(const std::string& out);
 
 // Pages of a graphic print as they come out of a printer: a carriage return goes back to the

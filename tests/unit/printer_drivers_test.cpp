@@ -53,16 +53,16 @@ class ShippedDrivers : public test::PrinterCodeTest {
 TEST_F(ShippedDrivers, EveryKindLoadsItsFifteenCodes) {
   struct Case {
     char kind;
-    std::string a, b, e, i, l;  // 10 cpi, condensed, emphasized, double width, italic
+    std::string a, b, e, i, l, m;  // 10 cpi, condensed, emphasized, double width, italic on, off
   };
   // HP first, so the dot-matrix drivers after it show that a driver sets every slot afresh.
   const Case cases[] = {
-      {'5', "\x1b(s10H", "\x1b(s16.67H", "\x1b(s3B", "\x1b(s5H", "\x1b(s1S"},
-      {'1', "\x12\x1bP", "\x0f", "\033E", "\x1bW1", "\0334"},
-      {'6', "\x1b(s10H", "\x1b(s16.67H", "\x1b(s3B", "\x1b(s5H", "\x1b(s1S"},
-      {'2', "\x12\x1bP", "\x0f", "\033E", "\x1bW1", "\0334"},
-      {'3', "\x12", "\x0f", "\033E", "\x1bW1", ""},
-      {'4', "\x12", "\x0f", "\033E", "\x1bW1", "\x1b%G"},
+      {'5', "\x1b(10U\x1b(s10H", "\x1b(s16.67H", "\x1b(s3B", "\x1b(s5H", "\x1b(s1S", "\x1b(s0S"},
+      {'1', "\x12\x1bP", "\x0f", "\033E", "\x1bW1", "\0334", "\0335\x1bt\x01"},
+      {'6', "\x1b(10U\x1b(s10H", "\x1b(s16.67H", "\x1b(s3B", "\x1b(s5H", "\x1b(s1S", "\x1b(s0S"},
+      {'2', "\x12\x1bP", "\x0f", "\033E", "\x1bW1", "\0334", "\0335\x1bt\x01"},
+      {'3', "\x12", "\x0f", "\033E", "\x1bW1", "", ""},
+      {'4', "\x12", "\x0f", "\033E", "\x1bW1", "\x1b%G", "\x1b%H"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("kind ") + c.kind + " " + driver_file(c.kind));
@@ -73,6 +73,7 @@ TEST_F(ShippedDrivers, EveryKindLoadsItsFifteenCodes) {
     EXPECT_EQ(code(4), c.e);
     EXPECT_EQ(code(8), c.i);
     EXPECT_EQ(code(11), c.l);
+    EXPECT_EQ(code(12), c.m);
     for (int slot : {7, 13, 14}) EXPECT_EQ(code(slot), "") << "unused code " << char('A' + slot);
     EXPECT_LE(pcb_ptr, kCodePoolBytes);
     for (int i = 0; i < kCodeCells; ++i)

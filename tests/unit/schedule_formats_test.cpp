@@ -297,7 +297,7 @@ TEST_F(ScheduleFormats, EveryFormIsDrawnWholeAndItsValuesLineUp) {
       SCOPED_TRACE("page " + std::to_string(p + 1));
       ASSERT_EQ(data[p].size(), drawn[p].size());
       ASSERT_GT(data[p].size(), 5u);
-      EXPECT_LE(drawn[p].size(), 60u) << "lines of one sheet";
+      EXPECT_LE(drawn[p].size(), 57u) << "lines of an HP sheet from its first line";
       for (const std::string& line : data[p]) values += words(line).size();
       EXPECT_EQ(data[p][4].substr(2, kYname.size()), kYname);
       EXPECT_EQ(data[p][4].substr(55, 11), kYssn);

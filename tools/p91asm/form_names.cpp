@@ -35,7 +35,7 @@ struct SpecialValue {
 };
 constexpr SpecialValue kSpecialValues[] = {
     {"NAME", 0}, {"YNAME", 0}, {"SNAME", 0}, {"ADDR", 0}, {"ADR1", 0}, {"CITY", 0},
-    {"SSN", 11}, {"SSSN", 11}, {"P2", 0},    {"P7", 0},   {"P10", 0}};
+    {"SSN", 11}, {"SSSN", 11}, {"PNAME", 0}, {"PFIRM", 0}, {"P2", 0},  {"P7", 0},  {"P10", 0}};
 constexpr int kUnknownSpecialWidth = 8;  // an unknown name places eight blanks
 
 constexpr std::string_view kGraphicPrefix = "DOT";
