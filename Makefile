@@ -1,4 +1,5 @@
-# Thin wrapper over CMake: `make run` builds and starts de91, `make test` builds and runs every test.
+# Thin wrapper over CMake: `make run` installs what the build lacks, builds de91 and starts it;
+# `make test` builds and runs every test.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
@@ -15,7 +16,14 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The install step of `make run` (INSTALL_FLAGS=--dry-run names what it would install).
+INSTALL_FLAGS ?=
+
+# Only the program, its data files (and the compilers behind them) and its PDF printer.
+run:
+	tools/setup/install-packages.sh run $(INSTALL_FLAGS)
+	$(MAKE) $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target de91 $(if $(wildcard src/paper/main.cpp),de91-paper)
 	$(BUILD)/de91
 
 # Shows one page of a system screen file in the terminal and runs its handler (Ctrl-C ends):
@@ -26,7 +34,9 @@ MODE ?= menu
 screens: build
 	DE91_DRIVE_C=$(abspath $(BUILD))/data $(BUILD)/tests/de91_screen_driver $(FILE) $(PAGE) $(MODE)
 
-test: build
+test:
+	tools/setup/install-packages.sh test $(INSTALL_FLAGS)
+	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz

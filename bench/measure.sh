@@ -59,6 +59,25 @@ printf '%-44s %12s\n' "de91-tool calc typical.json" \
 printf '%-44s %12s\n' "de91-tool calc FULL100.MA1" \
   "$(instructions "$build/de91-tool" calc "$full" --data "$full_data")"
 
+echo "== Paper: the typical return printed for an HP LaserJet, and its sheets drawn (instructions)"
+if [ -x "$build/de91-paper" ]; then
+  DE91_DRIVE_C=$work "$build/de91-tool" print "$typical" --printer 5 --out "$work/typical.prn"
+  "$build/de91-paper" --printer hp --text "$work/typical.txt" "$work/typical.prn"
+  sheets=$(( $(tr -cd '\f' <"$work/typical.txt" | wc -c) + 1 ))
+  printed=$(DE91_DRIVE_C=$work instructions "$build/de91-tool" print "$typical" --printer 5 \
+    --out "$work/again.prn")
+  drawn=$(instructions "$build/de91-paper" --printer hp --pdf "$work/typical.pdf" "$work/typical.prn")
+  text=$(instructions "$build/de91-paper" --printer hp --text "$work/again.txt" "$work/typical.prn")
+  printf '%-44s %12s\n' "sheets" "$sheets"
+  printf '%-44s %12s\n' "de91-tool print, whole process" "$printed"
+  printf '%-44s %12s\n' "de91-paper --pdf, whole process" "$drawn"
+  printf '%-44s %12s\n' "de91-paper --text, whole process" "$text"
+  printf '%-44s %12s\n' "printing, per sheet" "$((printed / sheets))"
+  printf '%-44s %12s\n' "drawing a PDF, per sheet" "$((drawn / sheets))"
+  printf '%-44s %12s\n' "drawing per sheet / printing per sheet" \
+    "$(awk -v d="$drawn" -v p="$printed" 'BEGIN { printf "%.1f", d / p }')"
+fi
+
 echo "== Operations on a return in memory (instructions of one call)"
 for op in calc_all calc_return_list save recall screen_file screen_cache; do
   for size in typical full; do

@@ -347,8 +347,10 @@ uint8_t* zeroed_pages(size_t bytes);
 void release_pages(uint8_t* block, size_t bytes);
 
 // Printer ports:
-// LPT1 ... LPT4 (port 1 ... 4) go to DE91_LPTn: a host file or device, or "|command" for a pipe;
-// without a setting, LPTn appends to LPTn.PRN in the program directory.
+// LPT1 ... LPT4 (port 1 ... 4) go to DE91_LPTn: a host file or device, "|command" for a pipe, or
+// "pdf:FOLDER", where each print run becomes a PDF file named after its job (JOB.pdf, JOB-2.pdf
+// when that is taken ...), drawn by the page printer program; without a setting, LPTn appends
+// to LPTn.PRN in the program directory.
 // Port status as the printer BIOS gives it: 0x90 ready, bit 0 set on a time-out.
 inline constexpr uint8_t kPrinterReady = 0x90;
 inline constexpr uint8_t kPrinterTimeout = 0x01;
@@ -356,7 +358,11 @@ uint8_t printer_status(int port);
 // Opens the port's target for output; nullptr when it cannot be opened. A pipe's command must
 // take what is written and end well: one that takes nothing for seconds fails the write, and one
 // that fails, never starts or does not end soon after its input closes fails printer_close.
-FILE* printer_open(int port);
+struct PrintJob {
+  std::string name;     // what the job is called: a PDF of it takes this name
+  std::string printer;  // the printer language of its bytes, as the page printer names it
+};
+FILE* printer_open(int port, const PrintJob& job = {});
 // False when not everything written reached the printer. Esc waiting to be read gives up on a
 // spooler at once (the Esc stays waiting).
 bool printer_close(int port, FILE* stream);
@@ -365,6 +371,12 @@ bool printer_close(int port, FILE* stream);
 void printer_abort(int port, FILE* stream);
 
 // Programs:
+// The program `name` in the folder of the running program, where the programs are installed
+// together.
+std::string companion_program(const char* name);
+// Runs that program with the arguments and waits for it: its exit status, or -1 with the reason
+// when it could not be started or was ended by a signal. Its output goes where this program's goes.
+int run_companion(const char* name, const std::vector<std::string>& args, std::string& error);
 enum class ExecError { not_found, not_executable, no_memory, other };
 // Replaces the running program by the DOS program file `path`, with no arguments. The display is
 // left first and taken up again when the start fails; returns only on failure.

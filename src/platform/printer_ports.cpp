@@ -1,7 +1,8 @@
-// The parallel printer ports LPT1 ... LPT4: a host file or device, a pipe to a command, or by
-// default the file LPTn.PRN in the program directory.
+// The parallel printer ports LPT1 ... LPT4: a host file or device, a pipe to a command, a folder
+// of PDF files, or by default the file LPTn.PRN in the program directory.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console_backend.h"
@@ -26,9 +28,13 @@ constexpr int kPorts = 4;
 
 struct Target {
   bool pipe = false;
-  std::string where;  // host file, or the command of a pipe; empty when there is none
+  bool pdf = false;   // where is a folder: each print run becomes a PDF file in it
+  std::string where;  // host file, the command of a pipe, or the PDF folder; empty when none
   int drive = -1;     // the drive of the default file LPTn.PRN
 };
+
+constexpr std::string_view kPdfPrefix = "pdf:";
+constexpr const char* kPagePrinter = "de91-paper";
 
 // A pipe to a spooler: the command runs in a process group of its own, reading what is printed.
 struct Spooler {
@@ -52,7 +58,10 @@ Target target_of(int port) {
   std::string var = "DE91_LPT" + std::to_string(port);
   const char* v = std::getenv(var.c_str());
   if (v && *v) {
-    if (v[0] == '|') {
+    if (std::string_view(v).substr(0, kPdfPrefix.size()) == kPdfPrefix) {
+      t.pipe = t.pdf = true;
+      t.where = v + kPdfPrefix.size();
+    } else if (v[0] == '|') {
       t.pipe = true;
       t.where = v + 1;
     } else {
@@ -159,8 +168,12 @@ int spooler_close(void* cookie) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
-// Starts the command of a pipe with the pipe as its input and its own output going nowhere.
-bool start_spooler(const std::string& command, Spooler& s) {
+// Starts the command of a pipe with the pipe as its input and its own output going nowhere: the
+// shell's command line, or a program with its arguments, never seen by a shell.
+bool start_spooler(const std::string& command, const std::vector<std::string>& argv, Spooler& s) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   std::fflush(nullptr);
@@ -180,7 +193,10 @@ bool start_spooler(const std::string& command, Spooler& s) {
       ::dup2(null, 1);
       ::dup2(null, 2);
     }
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    if (argv.empty())
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    else
+      ::execv(args[0], args.data());
     ::_exit(127);
   }
   ::setpgid(pid, pid);
@@ -191,12 +207,28 @@ bool start_spooler(const std::string& command, Spooler& s) {
   return true;
 }
 
+// The page printer's command line for a PDF of the job in the folder.
+std::vector<std::string> pdf_command(const Target& t, const PrintJob& job) {
+  std::string name = job.name.empty() ? std::string("PRINT") : job.name;
+  return {companion_program(kPagePrinter), "--printer", job.printer.empty() ? "epson9" : job.printer,
+          "--pdf-dir", t.where, "--name", name, "--title", name, "-"};
+}
+
+// A PDF folder prints when it is a folder and the page printer is there to write into it.
+bool pdf_target_ready(const Target& t) {
+  struct stat st;
+  return ::stat(t.where.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(t.where.c_str(), W_OK) == 0 &&
+         ::access(companion_program(kPagePrinter).c_str(), X_OK) == 0;
+}
+
 }  // namespace
 
 uint8_t printer_status(int port) {
   if (!valid_port(port)) return kPrinterTimeout;
   Target t = target_of(port);
   if (t.where.empty()) return kPrinterTimeout;
+  if (t.pdf) return pdf_target_ready(t) ? kPrinterReady : kPrinterTimeout;
   if (t.pipe) return kPrinterReady;
   int fd = open_target(t);
   if (fd < 0) return kPrinterTimeout;
@@ -204,13 +236,16 @@ uint8_t printer_status(int port) {
   return kPrinterReady;
 }
 
-FILE* printer_open(int port) {
+FILE* printer_open(int port, const PrintJob& job) {
   if (!valid_port(port)) return nullptr;
   Target t = target_of(port);
   if (t.where.empty()) return nullptr;
   PortStream& ps = open_ports[port - 1];
   if (t.pipe) {
-    if (!start_spooler(t.where, ps.spooler)) return nullptr;
+    if (t.pdf && !pdf_target_ready(t)) return nullptr;
+    if (!start_spooler(t.where, t.pdf ? pdf_command(t, job) : std::vector<std::string>{},
+                       ps.spooler))
+      return nullptr;
     cookie_io_functions_t io{};
     io.write = spooler_write;
     io.close = spooler_close;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "emulator/emulator.h"
+#include "forms/forms.h"
 #include "platform/platform.h"
 #include "print/print.h"
 #include "print/print_line.h"
@@ -50,6 +52,14 @@ constexpr unsigned char kHpLineDown[] = {27, 38, 97, 43, 49, 50, 48, 86};
 
 bool direct_mode() { return format_tolookfor == '4'; }
 
+// The run's bytes as a job of the port: named after the return, in the printer's language.
+platform::PrintJob print_job() {
+  platform::PrintJob job;
+  for (const char* p = cfile; *p && *p != ' '; ++p) job.name += *p;
+  job.printer = emulator::kPrinterNames[static_cast<int>(emulator::printer_of_kind(pr_type1))];
+  return job;
+}
+
 }  // namespace
 
 void print_report(const char* text) {
@@ -82,7 +92,7 @@ void write_out(int byte) {
   if (port_stream && port_open != port) printer_port_close();
   if (port_given_up) return;
   if (!port_stream) {
-    port_stream = platform::printer_open(port);
+    port_stream = platform::printer_open(port, print_job());
     port_open = port;
   }
   if (port_stream && (std::fputc(c, port_stream) == EOF || std::ferror(port_stream))) port_failed();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,6 +34,9 @@ constexpr const char* kUsage =
     "                                    (de91-tool fedfile --help describes the list)\n"
     "  print  RETURN.MA1 --out FILE      print every form of the return into FILE, as the\n"
     "                                    program prints into a print file\n"
+    "         RETURN.MA1 --pdf FILE      ... as a PDF of the printed sheets (and/or:)\n"
+    "         RETURN.MA1 --png DIR       ... as page images DIR/page-001.png ...\n"
+    "         RETURN.MA1 --text FILE     ... as the sheets' text in UTF-8 (\"-\": standard output)\n"
     "Options:\n"
     "  --data DIR        the forms list and form screens (MAFORMS.S91, DE91.S91) from DIR\n"
     "  --passes N        calc: exactly N recalculation passes (default: until nothing changes,\n"
@@ -58,7 +62,7 @@ struct Options {
   int passes = 0;  // 0: until nothing changes
   bool whole_dollars = false;
   bool as_is = false;
-  std::string out;
+  de91::tool::PrintOutputs to;
   bool print_options = false;
   de91::tool::PrintSettings print;
 };
@@ -76,9 +80,11 @@ bool print_choice(const std::string& name, const std::string& v, const char* all
 
 bool print_option(const std::string& a, const std::string& v, Options& o, std::string& error) {
   o.print_options = true;
-  if (a == "--out") {
-    o.out = v;
-    if (v.empty()) error = "--out needs a file";
+  for (auto [name, dst] : {std::pair{"--out", &o.to.out}, {"--pdf", &o.to.pdf},
+                           {"--png", &o.to.png}, {"--text", &o.to.text}}) {
+    if (a != name) continue;
+    *dst = v;
+    if (v.empty()) error = a + (a == "--png" ? " needs a folder" : " needs a file");
     return !v.empty();
   }
   if (a == "--mode") return print_choice(a, v, "1234", o.print.mode, error);
@@ -118,8 +124,8 @@ int usage_error(const std::string& text) {
 bool parse_args(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--out" || a == "--mode" || a == "--other" || a == "--printer" ||
-        a == "--copies" || a == "--collate") {
+    if (a == "--out" || a == "--pdf" || a == "--png" || a == "--text" || a == "--mode" ||
+        a == "--other" || a == "--printer" || a == "--copies" || a == "--collate") {
       if (i + 1 >= argc) {
         error = a + " needs a value";
         return false;
@@ -196,8 +202,12 @@ int run(const Options& o) {
     return usage_error("--passes and --whole-dollars belong to calc");
   if (o.command != "import" && o.as_is) return usage_error("--as-is belongs to import");
   if (o.command != "print" && o.print_options)
-    return usage_error("--out, --mode, --other, --printer, --copies and --collate belong to print");
-  if (o.command == "print" && o.out.empty()) return usage_error("print needs --out FILE");
+    return usage_error(
+        "--out, --pdf, --png, --text, --mode, --other, --printer, --copies and --collate belong "
+        "to print");
+  if (o.command == "print" && o.to.out.empty() && o.to.pdf.empty() && o.to.png.empty() &&
+      o.to.text.empty())
+    return usage_error("print needs --out FILE, --pdf FILE, --png DIR or --text FILE");
   // The files de91 installs into its program directory, else the ones installed there.
   std::string data_dir = o.data_dir;
   if (data_dir.empty() && !de91::tool::holds_data_files(DE91_DATA_DIR))
@@ -223,9 +233,11 @@ int run(const Options& o) {
   if (o.command == "print") {
     if (is_json_path(in)) return fail(in + ": print reads a saved return (RETURN.MA1)");
     if (!session.read_return(in, error)) return fail(in + ": " + error);
-    bool out_failed = false;
-    if (!de91::tool::print_to_file(data_dir, o.out, o.print, error, out_failed))
-      return fail((out_failed ? o.out : in) + ": " + error);
+    de91::tool::PrintOutputs to = o.to;
+    to.title = std::filesystem::path(in).stem().string();
+    std::string failed;
+    if (!de91::tool::print_return(data_dir, o.print, to, error, failed))
+      return fail((failed.empty() ? in : failed) + ": " + error);
     return 0;
   }
   if (!load_return(session, in, whole, error)) return fail(in + ": " + error);

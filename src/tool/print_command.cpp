@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
+#include "emulator/emulator.h"
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "print/print.h"
@@ -48,11 +51,12 @@ bool copy_printing_files(const std::string& data_dir, const std::string& work, s
   return true;
 }
 
-}  // namespace
+// The page printer program, which draws the PDF and the page images.
+constexpr const char* kPagePrinter = "de91-paper";
 
-bool print_to_file(const std::string& data_dir, const std::string& out, const PrintSettings& s,
-                   std::string& error, bool& out_failed) {
-  out_failed = false;
+// Prints the return into the work directory's print file; its host path.
+bool print_to_work_file(const std::string& data_dir, const PrintSettings& s, std::string& printed,
+                        std::string& error) {
   const int drive = platform::dos_getdrive();
   const std::string work = platform::drive_root(drive);
   if (work.empty()) {
@@ -85,16 +89,72 @@ bool print_to_file(const std::string& data_dir, const std::string& out, const Pr
     error = "printing stopped" + (shown.empty() ? "" : ": " + shown);
     return false;
   }
-  std::string printed;
   if (!platform::host_path(print_file, printed)) {
     error = "the print file cannot be found";
     return false;
   }
-  std::error_code ec;
-  fs::copy_file(printed, out, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    error = "cannot write the file: " + ec.message();
-    out_failed = true;
+  return true;
+}
+
+bool write_text(const std::string& printed, char printer_kind, const std::string& to,
+                std::string& error) {
+  std::ifstream in(printed, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text =
+      emulator::layout_text(emulator::lay_out(bytes, emulator::printer_of_kind(printer_kind)));
+  if (to == "-") {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+      return true;
+    error = "cannot write standard output";
+    return false;
+  }
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (out) return true;
+  error = "cannot write the file";
+  return false;
+}
+
+// Draws the print file with the page printer: `how` is --pdf FILE or --png DIR.
+bool draw(const std::string& printed, char printer_kind, const std::string& how,
+          const std::string& where, const std::string& title, std::string& error) {
+  const char* printer = emulator::kPrinterNames[static_cast<int>(emulator::printer_of_kind(printer_kind))];
+  std::vector<std::string> args = {"--printer", printer, how, where};
+  if (!title.empty()) args.insert(args.end(), {"--title", title});
+  args.push_back(printed);
+  const int status = platform::run_companion(kPagePrinter, args, error);
+  if (status == 0) return true;
+  if (status > 0) error = std::string(kPagePrinter) + " could not draw the print";
+  return false;
+}
+
+}  // namespace
+
+bool print_return(const std::string& data_dir, const PrintSettings& s, const PrintOutputs& to,
+                  std::string& error, std::string& failed) {
+  failed.clear();
+  std::string printed;
+  if (!print_to_work_file(data_dir, s, printed, error)) return false;
+  if (!to.out.empty()) {
+    std::error_code ec;
+    fs::copy_file(printed, to.out, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      error = "cannot write the file: " + ec.message();
+      failed = to.out;
+      return false;
+    }
+  }
+  if (!to.text.empty() && !write_text(printed, s.printer, to.text, error)) {
+    failed = to.text;
+    return false;
+  }
+  if (!to.pdf.empty() && !draw(printed, s.printer, "--pdf", to.pdf, to.title, error)) {
+    failed = to.pdf;
+    return false;
+  }
+  if (!to.png.empty() && !draw(printed, s.printer, "--png", to.png, to.title, error)) {
+    failed = to.png;
     return false;
   }
   return true;

@@ -13,11 +13,20 @@ struct PrintSettings {
   char collate = 'Y';  // 'Y' the copies of each form together, 'N' the whole set repeated
 };
 
+// Where a print goes; any of them may be empty.
+struct PrintOutputs {
+  std::string out;    // the bytes the printer gets, as the program's print file holds them
+  std::string pdf;    // a PDF file of the printed sheets
+  std::string png;    // a folder of page images, page-001.png ...
+  std::string text;   // the sheets as UTF-8 text; "-" for standard output
+  std::string title;  // the PDF's title
+};
+
 // Prints every form of the return in memory with the print formats, printer drivers and laser
-// images of the host directory data_dir, into the host file `out`; false with the reason, and
-// `out` untouched. `out_failed` tells that the fault lay in writing `out`, not in the return or
-// the files the printing reads.
-bool print_to_file(const std::string& data_dir, const std::string& out, const PrintSettings& s,
-                   std::string& error, bool& out_failed);
+// images of the host directory data_dir, into each output; false with the reason. `failed` names
+// the output that could not be written, and stays empty when the fault lay in the return or the
+// files the printing reads (then no output is touched).
+bool print_return(const std::string& data_dir, const PrintSettings& s, const PrintOutputs& to,
+                  std::string& error, std::string& failed);
 
 }  // namespace de91::tool

@@ -1,6 +1,8 @@
-// Two whole returns printed by the real de91-tool into print files, in every mode on three
-// printers, byte for byte against the reviewed files under tests/data/golden, and the draft read
-// back as text. DE91_GOLDEN_WRITE=1 writes the files instead (tests/data/golden/regenerate.sh).
+// Two whole returns printed by the real de91-tool into print files, in every mode on every
+// printer driver, byte for byte against the reviewed files under tests/data/golden; the sheets
+// those files print, laid out by the printer emulator, checked for what a sheet must not show;
+// and the draft read back as text. DE91_GOLDEN_WRITE=1 writes the files instead
+// (tests/data/golden/regenerate.sh); DE91_PAGE_TABLE=FILE writes the page check's table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/emulator.h"
 #include "support/temp_drive.h"
 #include "support/tool_run.h"
 
@@ -38,7 +41,9 @@ struct Printer {
   const char* number;
   const char* name;
 };
-constexpr Printer kPrinters[] = {{"1", "epson9"}, {"4", "ibm24"}, {"5", "laserjet"}};
+// One of each driver: the two HP kinds share theirs, so the DeskJet prints the LaserJet's bytes.
+constexpr Printer kPrinters[] = {
+    {"1", "epson9"}, {"2", "epson24"}, {"3", "ibm9"}, {"4", "ibm24"}, {"5", "laserjet"}};
 
 constexpr const char* kReturns[] = {"form1_full", "form1nr_full"};
 
@@ -164,6 +169,50 @@ INSTANTIATE_TEST_SUITE_P(EveryModeAndPrinter, GoldenPrint, testing::ValuesIn(gol
                            return std::string(param.param.ret) + "_" + param.param.mode.name +
                                   "_" + param.param.printer.name;
                          });
+
+// The sheets of every golden print as its printer lays them out: no two glyphs on one spot, no
+// character the printer's table does not hold, nothing beyond the paper or across a perforation,
+// no code the printer does not know, and data-only values on the very cells of the draft.
+TEST(GoldenPrintPages, EveryPrintFitsItsSheetsInItsPrintersCharacters) {
+  std::string table =
+      "| printer | mode | return | sheets | wrong glyphs | collisions | overflows | unknown codes | "
+      "misplaced values |\n|---|---|---|---:|---:|---:|---:|---:|---:|\n";
+  for (const Printer& p : kPrinters) {
+    const emulator::Printer printer = emulator::printer_of_kind(p.number[0]);
+    for (const char* ret : kReturns) {
+      std::map<std::string, emulator::Layout> laid;
+      for (const Mode& m : kModes) {
+        const GoldenCase c{ret, m, p};
+        SCOPED_TRACE(golden_name(c));
+        const std::string bytes = read_file(test_data("golden/" + golden_name(c)));
+        ASSERT_FALSE(bytes.empty()) << "no golden file " << golden_name(c);
+        laid[m.name] = emulator::lay_out(bytes, printer);
+      }
+      for (const Mode& m : kModes) {
+        SCOPED_TRACE(golden_name({ret, m, p}));
+        const emulator::Layout& layout = laid[m.name];
+        const emulator::PageCheck check = emulator::check_pages(layout);
+        const int misplaced =
+            std::string(m.name) == "data" ? emulator::misplaced_cells(layout, laid["draft"]) : 0;
+        EXPECT_EQ(check.sheets, emulator::check_pages(laid["draft"]).sheets) << "sheets";
+        EXPECT_EQ(check.wrong_glyphs, 0);
+        EXPECT_EQ(check.collisions, 0);
+        EXPECT_EQ(check.overflows, 0);
+        EXPECT_EQ(check.unknown_codes, 0);
+        for (const emulator::UnknownCode& u : layout.unknown)
+          ADD_FAILURE() << "unknown code at byte " << u.offset << ": " << shown(u.bytes);
+        EXPECT_EQ(misplaced, 0) << "data-only values beside the draft's";
+        table += std::string("| ") + p.name + " | " + m.name + " | " + ret + " | " +
+                 std::to_string(check.sheets) + " | " + std::to_string(check.wrong_glyphs) +
+                 " | " + std::to_string(check.collisions) + " | " +
+                 std::to_string(check.overflows) + " | " + std::to_string(check.unknown_codes) +
+                 " | " + (std::string(m.name) == "data" ? std::to_string(misplaced) : "") + " |\n";
+      }
+    }
+  }
+  if (const char* out = std::getenv("DE91_PAGE_TABLE"); out && *out)
+    std::ofstream(out, std::ios::binary) << table;
+}
 
 // The rows of a draft print with the control bytes gone: line ends, form feeds, the rest below
 // a blank.
