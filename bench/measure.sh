@@ -87,6 +87,17 @@ for op in calc_all calc_return_list save recall screen_file screen_cache; do
   done
 done
 
+if [ -x "$bench/de91_draw_probe" ]; then
+  echo "== Drawing sheets of 60 x 80 cells (instructions of one call), beside printing sheets"
+  for args in "pdf 1" "pdf 10" "png 1"; do
+    printf '%-44s %12s\n' "de91_draw_probe $args" \
+      "$(instructions --toggle-collect='*bench::measured*' "$bench/de91_draw_probe" $args)"
+  done
+  printed=$(instructions "$build/de91-tool" print "$typical" --out "$work/typical.prn")
+  printf '%-44s %12s\n' "de91-tool print TYPICAL.MA1 ($(tr -cd '\f' <"$work/typical.prn" | wc -c) sheets)" \
+    "$printed"
+fi
+
 echo "== Interaction: de91 on an 80 x 25 pseudo-terminal (bytes written, instructions)"
 drive=$(fresh_drive interaction)
 DE91_DRIVE_C=$drive "$bench/de91_pty" "$here/interaction.keys" -- "$build/de91" >/dev/null
@@ -119,3 +130,7 @@ printf '%-44s %12s\n' "de91-tool calc FULL100.MA1" \
 echo "== Times: Google Benchmark, median of 5 repetitions"
 "$bench/de91_return_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E '_median|^Benchmark|^---'
+if [ -x "$bench/de91_draw_bench" ]; then
+  "$bench/de91_draw_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    2>/dev/null | grep -E '_median'
+fi

@@ -1,0 +1,101 @@
+#include "emulator/draw_page.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace de91::emulator {
+namespace {
+
+// Cells drawn with one face at one size, shown with one call.
+struct GlyphRun {
+  unsigned style = 0;  // kBold and kItalic only
+  double em_x = 0, em_y = 0;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string utf8;
+};
+
+struct Underline {
+  double x, y, width, height;
+};
+
+// The ems of a cell across and down: the advance fills the cell (a double-width cell is its
+// pitch's glyph stretched twice across), and a face too short for its line is stretched down
+// until the box-drawing lines of one line meet those of the next.
+struct CellSize {
+  double em_x, em_y, baseline;  // baseline: below the cell's top
+};
+CellSize cell_size(const Cell& c, const FaceMetrics& m) {
+  const double pitch = (c.style & kDoubleWidth) ? c.width / 2.0 : c.width;
+  const double line = m.line_top + m.line_bottom;
+  const double em_y = std::max(pitch / m.advance, c.height / line);
+  return {c.width / m.advance, em_y, c.height * m.line_top / line};
+}
+
+void show(cairo_t* cr, const Faces& faces, GlyphRun& run) {
+  if (run.glyphs.empty()) return;
+  cairo_set_font_face(cr, faces.face(run.style));
+  cairo_matrix_t size;
+  cairo_matrix_init_scale(&size, run.em_x, run.em_y);
+  cairo_set_font_matrix(cr, &size);
+  cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), run.glyphs.data(),
+                         static_cast<int>(run.glyphs.size()), run.clusters.data(),
+                         static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t{});
+  run.glyphs.clear();
+  run.clusters.clear();
+  run.utf8.clear();
+}
+
+// Nothing shows on the paper for these.
+bool blank(char32_t g) { return g <= U' ' || g == U'\u007F' || g == U'\u00A0'; }
+
+// The text behind a glyph, for copying it out of a PDF: a character the UTF-8 writer does not
+// take (outside the Basic Multilingual Plane, a surrogate) is the replacement character.
+char32_t text_of(char32_t g) { return g > 0xFFFF || (g >= 0xD800 && g <= 0xDFFF) ? U'\uFFFD' : g; }
+
+}  // namespace
+
+void draw_page(cairo_t* cr, const Page& page, const Faces& faces) {
+  for (const Rule& r : page.rules) {
+    if (r.width <= 0 || r.height <= 0) continue;
+    const double black = std::min<int>(r.shade, 100) / 100.0;
+    cairo_set_source_rgb(cr, 1 - black, 1 - black, 1 - black);
+    cairo_rectangle(cr, r.x, r.top, r.width, r.height);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  const FaceMetrics& m = faces.metrics();
+  GlyphRun run;
+  std::vector<Underline> underlines;
+  for (const Cell& c : page.cells) {
+    if (c.width <= 0 || c.height < 0) continue;
+    const CellSize s = cell_size(c, m);
+    if (c.style & kUnderline) {
+      const double thickness = m.underline_thickness * s.em_y;
+      underlines.push_back({static_cast<double>(c.x),
+                            c.top + s.baseline + m.underline_offset * s.em_y - thickness / 2,
+                            static_cast<double>(c.width), thickness});
+    }
+    if (blank(c.glyph)) continue;
+    const unsigned style = c.style & (kBold | kItalic);
+    if (style != run.style || s.em_x != run.em_x || s.em_y != run.em_y) {
+      show(cr, faces, run);
+      run.style = style;
+      run.em_x = s.em_x;
+      run.em_y = s.em_y;
+    }
+    run.glyphs.push_back(
+        {faces.glyph_index(style, c.glyph), static_cast<double>(c.x), c.top + s.baseline});
+    const size_t before = run.utf8.size();
+    platform::append_utf8(run.utf8, text_of(c.glyph));
+    run.clusters.push_back({static_cast<int>(run.utf8.size() - before), 1});
+  }
+  show(cr, faces, run);
+  for (const Underline& u : underlines) cairo_rectangle(cr, u.x, u.y, u.width, u.height);
+  if (!underlines.empty()) cairo_fill(cr);
+}
+
+}  // namespace de91::emulator
