@@ -105,6 +105,10 @@ int drive_letter_of(const char* path) {
   return (path[0] && path[1] == ':') ? path[0] : 'A' + curdrive;
 }
 
+// Set when the printer kind was read after the codes were last loaded for it (a file without its
+// V record, or with its S record after V): the codes in force would be another printer's.
+bool codes_of_another_kind = false;
+
 void apply_record(const char* line) {
   char letter = line[0];
   const char* rest = line + 1;
@@ -132,6 +136,7 @@ void apply_record(const char* line) {
       if (n > 0) self_empl = rest[0];
       return;
     case 'S':
+      if (n > 0) codes_of_another_kind = codes_of_another_kind || pr_type1 != rest[0];
       if (n > 0) pr_type1 = rest[0];
       if (n > 1) pr_connect1 = rest[1];
       return;
@@ -145,6 +150,7 @@ void apply_record(const char* line) {
           kCodes[c][i] = static_cast<int16_t>(cell_value(rest[at], lo));
         }
       printer_defaults();
+      codes_of_another_kind = false;
       return;
     default:
       return;
@@ -299,7 +305,9 @@ bool load_parms() {
   if (!parmfl) return false;
   char line[kLineBytes];
   int got;
+  codes_of_another_kind = false;
   while ((got = read_rec(line, sizeof line, parmfl)) == 1) apply_record(line);
+  if (codes_of_another_kind) printer_defaults();
   tempmethod =
       (d_work[0] != d_returns[0] || disksize(drive_letter_of(d_work)) >= kLargeDisk) ? 2 : 1;
   platform::dos_fclose(parmfl);

@@ -121,7 +121,7 @@ bool draw(const std::string& printed, char printer_kind, const std::string& how,
           const std::string& where, const std::string& title, std::string& error) {
   const char* printer = emulator::kPrinterNames[static_cast<int>(emulator::printer_of_kind(printer_kind))];
   std::vector<std::string> args = {"--printer", printer, how, where};
-  if (!title.empty()) args.insert(args.end(), {"--title", title});
+  if (!title.empty() && how == "--pdf") args.insert(args.end(), {"--title", title});
   args.push_back(printed);
   const int status = platform::run_companion(kPagePrinter, args, error);
   if (status == 0) return true;

@@ -190,6 +190,13 @@ TEST(GoldenPrintPages, EveryPrintFitsItsSheetsInItsPrintersCharacters) {
       }
       for (const Mode& m : kModes) {
         SCOPED_TRACE(golden_name({ret, m, p}));
+        // Laser mode sends PCL form images, which a dot-matrix printer prints as stray
+        // characters; the print menu warns before it.
+        if (std::string(m.name) == "laser" && printer != emulator::Printer::hp) {
+          table += std::string("| ") + p.name + " | " + m.name + " | " + ret +
+                   " | the print menu warns: not for this printer | | | | | |\n";
+          continue;
+        }
         const emulator::Layout& layout = laid[m.name];
         const emulator::PageCheck check = emulator::check_pages(layout);
         const int misplaced =

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "emulator/emulator.h"
+#include "platform/platform.h"
 #include "support/script_run.h"
 #include "support/temp_drive.h"
 #include "support/tool_run.h"

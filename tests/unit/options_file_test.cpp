@@ -7,6 +7,7 @@
 #include "print/print.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/end_marks.h"
 #include "support/printer_code_table.h"
 #include "support/temp_drive.h"
 
@@ -179,6 +180,29 @@ TEST_F(OptionsFile, AColourRecordAloneSetsOnlyTheColours) {
   EXPECT_EQ(c_windowbkgd, 0);
   EXPECT_EQ(c_windowreverse, 0x70) << "window background 0";
   EXPECT_EQ(horiz_adj, -2);
+}
+
+TEST_F(OptionsFile, ThePrinterKindReadLoadsItsOwnDriverWithOrWithoutTheCodesRecord) {
+  c_.write("HP.DRV", test::whole_driver("A = \"\x1b(10U\x1b(s10H\"\n"));
+  c_.write("EPSON9.DRV", test::whole_driver("A = \"\x12\"\n"));
+  struct Case {
+    std::string file;
+    const char* code_a;
+  };
+  const std::string codes = "VD" + std::string(110, ' ') + "\r\n";  // the driver's codes
+  const Case cases[] = {
+      {"S51\r\n", "\x1b(10U\x1b(s10H"},        // no V record at all
+      {codes + "S51\r\n", "\x1b(10U\x1b(s10H"},  // the kind after the codes
+      {"S51\r\n" + codes + "S11\r\n", "\x12"},  // changed back after the codes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::clear_code_table();
+    pr_type1 = '1';
+    load(c.file);
+    ASSERT_NE(printer_command[0], nullptr);
+    EXPECT_STREQ(printer_command[0], c.code_a);
+  }
 }
 
 TEST_F(OptionsFile, DefaultsAdoptTheFederalProgramsOptions) {
