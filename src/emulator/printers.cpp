@@ -1,30 +1,30 @@
-// The printer languages the emulator lays out, by printer kind and by name.
+#include <iterator>
+
 #include "emulator/emulator.h"
 
 namespace de91::emulator {
 
+namespace {
+
+// The printer of each printer kind "1" ... "6" of the printer definition.
+constexpr Printer kKindPrinters[] = {Printer::epson9, Printer::epson24, Printer::ibm9,
+                                     Printer::ibm24,  Printer::hp,      Printer::hp};
+
+}  // namespace
+
 Printer printer_of_kind(char kind) {
-  switch (kind) {
-    case '2':
-      return Printer::epson24;
-    case '3':
-      return Printer::ibm9;
-    case '4':
-      return Printer::ibm24;
-    case '5':
-    case '6':
-      return Printer::hp;
-    default:
-      return Printer::epson9;
-  }
+  const int at = kind - '1';
+  if (at < 0 || at >= static_cast<int>(std::size(kKindPrinters))) return Printer::epson9;
+  return kKindPrinters[at];
 }
 
 bool printer_named(std::string_view name, Printer& printer) {
-  for (int i = 0; i < kPrinters; ++i)
-    if (name == kPrinterNames[i]) {
-      printer = static_cast<Printer>(i);
+  for (int p = 0; p < kPrinters; ++p) {
+    if (name == kPrinterNames[p]) {
+      printer = static_cast<Printer>(p);
       return true;
     }
+  }
   return false;
 }
 

@@ -1,0 +1,63 @@
+// The pages a printer puts out, built while its bytes are interpreted: the open page, what
+// overflows it, and the codes the interpreter does not know.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "emulator/emulator.h"
+
+namespace de91::emulator {
+
+inline constexpr int32_t kSheetWidth = kUnitsPerInch * 17 / 2;  // letter paper
+inline constexpr int32_t kSheetHeight = kUnitsPerInch * 11;
+// Every position an interpreter holds stays within this (about 24,800 inches), so that no sum or
+// difference of two of them leaves int32.
+inline constexpr int64_t kPositionLimit = int64_t{1} << 28;
+
+// A position held within kPositionLimit either way.
+int32_t saturated(int64_t position);
+
+// The part of a sheet a printer prints on.
+struct PrintableArea {
+  int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class PageBuilder {
+ public:
+  PageBuilder(Layout& layout, PrintableArea area);
+
+  // The page being printed, opened if none is: it comes out at eject(), or at finish() when
+  // anything was printed on it.
+  Page& page();
+  // Something (a cell or a rule) has been printed on the open page.
+  bool marked() const;
+  // The bottom of the printable area, for the open page and the next ones.
+  void set_bottom(int32_t bottom);
+
+  // A cell printed on the open page; `past_margin` when it passes the right margin the printer
+  // keeps. A cell leaving the printable area across is a right-margin overflow, up or down a
+  // page-length one; each kind counts once per cell.
+  void put(const Cell& cell, bool past_margin);
+  void put(const Rule& rule);
+  void count(Overflow kind);
+
+  // The open page comes out, blank or not.
+  void eject();
+  // A code the interpreter does not know, at `offset` of the bytes.
+  void unknown(std::string_view code, size_t offset);
+  // The bytes have ended: an open page with nothing printed on it never comes out.
+  void finish();
+
+ private:
+  Layout& layout_;
+  PrintableArea area_;
+  bool open_ = false;
+};
+
+// The interpreters of the two families of printer languages.
+void lay_out_dot_matrix(std::string_view bytes, Printer printer, PageBuilder& pages);
+void lay_out_pcl(std::string_view bytes, PageBuilder& pages);
+
+}  // namespace de91::emulator
