@@ -1,10 +1,8 @@
 #include "emulator/draw_page.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
-#include "platform/platform.h"
 
 namespace de91::emulator {
 namespace {
@@ -14,8 +12,6 @@ struct GlyphRun {
   unsigned style = 0;  // kBold and kItalic only
   double em_x = 0, em_y = 0;
   std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
-  std::string utf8;
 };
 
 struct Underline {
@@ -41,20 +37,13 @@ void show(cairo_t* cr, const Faces& faces, GlyphRun& run) {
   cairo_matrix_t size;
   cairo_matrix_init_scale(&size, run.em_x, run.em_y);
   cairo_set_font_matrix(cr, &size);
-  cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), run.glyphs.data(),
-                         static_cast<int>(run.glyphs.size()), run.clusters.data(),
-                         static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t{});
+  // The text behind each glyph comes from the face's own character map, so it copies out as shown.
+  cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
   run.glyphs.clear();
-  run.clusters.clear();
-  run.utf8.clear();
 }
 
 // Nothing shows on the paper for these.
 bool blank(char32_t g) { return g <= U' ' || g == U'\u007F' || g == U'\u00A0'; }
-
-// The text behind a glyph, for copying it out of a PDF: a character the UTF-8 writer does not
-// take (outside the Basic Multilingual Plane, a surrogate) is the replacement character.
-char32_t text_of(char32_t g) { return g > 0xFFFF || (g >= 0xD800 && g <= 0xDFFF) ? U'\uFFFD' : g; }
 
 }  // namespace
 
@@ -89,9 +78,6 @@ void draw_page(cairo_t* cr, const Page& page, const Faces& faces) {
     }
     run.glyphs.push_back(
         {faces.glyph_index(style, c.glyph), static_cast<double>(c.x), c.top + s.baseline});
-    const size_t before = run.utf8.size();
-    platform::append_utf8(run.utf8, text_of(c.glyph));
-    run.clusters.push_back({static_cast<int>(run.utf8.size() - before), 1});
   }
   show(cr, faces, run);
   for (const Underline& u : underlines) cairo_rectangle(cr, u.x, u.y, u.width, u.height);
