@@ -14,15 +14,11 @@ namespace {
 
 using test::bytes_shown;
 using test::describe;
+using test::kNone;
+using test::repeated;
 
 const std::string E = "\x1b";
 const std::string NUL(1, '\0');
-
-std::string repeated(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 struct Case {
   Printer printer;
@@ -34,21 +30,8 @@ struct Case {
 };
 
 void expect_layout(const Case& c) {
-  const Layout layout = lay_out(c.bytes, c.printer);
-  const std::string where =
-      std::string(kPrinterNames[static_cast<int>(c.printer)]) + " " + bytes_shown(c.bytes);
-  if (c.marks) {
-    EXPECT_EQ(describe(layout), c.marks) << where;
-  }
-  EXPECT_EQ(static_cast<int>(layout.pages.size()), c.sheets) << where;
-  std::array<int, kOverflowKinds> overflows{};
-  for (const Page& p : layout.pages)
-    for (int k = 0; k < kOverflowKinds; ++k) overflows[k] += p.overflows[k];
-  EXPECT_EQ(overflows, c.overflows) << where;
-  EXPECT_EQ(layout.unknown_codes, c.unknown) << where;
+  test::expect_layout(c.bytes, c.printer, c.marks, c.sheets, c.overflows, c.unknown);
 }
-
-constexpr std::array<int, 3> kNone = {0, 0, 0};
 
 TEST(EmulatorDotMatrix, LineAndPageMotion) {
   const Case cases[] = {

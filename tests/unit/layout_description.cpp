@@ -1,5 +1,7 @@
 #include "layout_description.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -58,6 +60,28 @@ std::string bytes_shown(const std::string& bytes) {
     }
   }
   return out;
+}
+
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void expect_layout(const std::string& bytes, emulator::Printer printer, const char* marks,
+                   int sheets, const Overflows& overflows, int unknown) {
+  const emulator::Layout layout = emulator::lay_out(bytes, printer);
+  const std::string where =
+      std::string(emulator::kPrinterNames[static_cast<int>(printer)]) + " " + bytes_shown(bytes);
+  if (marks) {
+    EXPECT_EQ(describe(layout), marks) << where;
+  }
+  EXPECT_EQ(static_cast<int>(layout.pages.size()), sheets) << where;
+  Overflows got{};
+  for (const emulator::Page& p : layout.pages)
+    for (int k = 0; k < emulator::kOverflowKinds; ++k) got[k] += p.overflows[k];
+  EXPECT_EQ(got, overflows) << where;
+  EXPECT_EQ(layout.unknown_codes, unknown) << where;
 }
 
 }  // namespace de91::test
