@@ -88,14 +88,11 @@ for op in calc_all calc_return_list save recall screen_file screen_cache; do
 done
 
 if [ -x "$bench/de91_draw_probe" ]; then
-  echo "== Drawing sheets of 60 x 80 cells (instructions of one call), beside printing sheets"
+  echo "== Drawing sheets of 60 x 80 cells (instructions of one call)"
   for args in "pdf 1" "pdf 10" "png 1"; do
     printf '%-44s %12s\n' "de91_draw_probe $args" \
       "$(instructions --toggle-collect='*bench::measured*' "$bench/de91_draw_probe" $args)"
   done
-  printed=$(instructions "$build/de91-tool" print "$typical" --out "$work/typical.prn")
-  printf '%-44s %12s\n' "de91-tool print TYPICAL.MA1 ($(tr -cd '\f' <"$work/typical.prn" | wc -c) sheets)" \
-    "$printed"
 fi
 
 echo "== Interaction: de91 on an 80 x 25 pseudo-terminal (bytes written, instructions)"
