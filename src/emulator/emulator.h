@@ -119,6 +119,10 @@ struct Layout {
 // positions saturate well inside int32.
 Layout lay_out(std::string_view bytes, Printer printer);
 
+// A line for the user on the codes the printer did not know ("3 printer codes unknown to the
+// epson9 printer, left out; the first at byte 0: 1B 26"), or "" when there were none.
+std::string unknown_codes_report(const Layout& layout);
+
 // The pages as UTF-8 text: each page's cells on a grid of 10 columns an inch and 6 rows an inch
 // from its printable area's top left corner, each at the grid place nearest its box's top left.
 // Where two marks fall on one place the later shows; a blank never covers a mark. Every row ends

@@ -83,6 +83,8 @@ int run(const PaperArgs& args) {
   std::string bytes, error;
   if (!read_input(args.input, bytes, error)) return fail(error);
   const de91::emulator::Layout layout = de91::emulator::lay_out(bytes, args.printer);
+  if (const std::string unknown = de91::emulator::unknown_codes_report(layout); !unknown.empty())
+    std::fprintf(stderr, "de91-paper: %s\n", unknown.c_str());
   de91::emulator::DrawOptions options;
   options.font_dir = args.font_dir;
   options.title = args.title;

@@ -100,8 +100,10 @@ bool write_text(const std::string& printed, char printer_kind, const std::string
                 std::string& error) {
   std::ifstream in(printed, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string text =
-      emulator::layout_text(emulator::lay_out(bytes, emulator::printer_of_kind(printer_kind)));
+  const emulator::Layout layout = emulator::lay_out(bytes, emulator::printer_of_kind(printer_kind));
+  if (const std::string unknown = emulator::unknown_codes_report(layout); !unknown.empty())
+    std::fprintf(stderr, "de91-tool: %s\n", unknown.c_str());
+  const std::string text = emulator::layout_text(layout);
   if (to == "-") {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
       return true;

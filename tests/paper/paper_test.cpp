@@ -184,6 +184,20 @@ TEST(Paper, EveryOutputFromStandardInput) {
   EXPECT_NE(dir.read("out.txt").find("Tax due   1,234.00"), std::string::npos);
 }
 
+TEST(Paper, CodesThePrinterDoesNotKnowAreReportedAndTheSheetsStillDrawn) {
+  TempDrive dir;
+  dir.write("pcl.prn", "\x1b(s3BA\r\n\f");  // PCL sent to an Epson: ESC ( is no Epson code
+  ToolRun epson = run_paper(dir, {"--printer", "epson9", "--text", "-", "pcl.prn"});
+  EXPECT_EQ(epson.status, 0) << epson.err;
+  EXPECT_EQ(epson.err,
+            "de91-paper: 1 printer code unknown to the epson9 printer, left out; the first at "
+            "byte 0: 1B 28\n");
+  EXPECT_NE(epson.out.find("s3BA"), std::string::npos) << epson.out;
+  ToolRun hp = run_paper(dir, {"--printer", "hp", "--text", "-", "pcl.prn"});
+  EXPECT_EQ(hp.status, 0) << hp.err;
+  EXPECT_EQ(hp.err, "") << "bold is a code the HP printer knows";
+}
+
 TEST(Paper, AnUnreadableInputFails) {
   TempDrive dir;
   ToolRun r = run_paper(dir, {"--printer", "hp", "--pdf", "out.pdf", "missing.prn"});
