@@ -23,7 +23,7 @@ INSTALL_FLAGS ?=
 run:
 	tools/setup/install-packages.sh run $(INSTALL_FLAGS)
 	$(MAKE) $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target de91 $(if $(wildcard src/paper/main.cpp),de91-paper)
+	cmake --build $(BUILD) -j $(JOBS) --target de91_program
 	$(BUILD)/de91
 
 # Shows one page of a system screen file in the terminal and runs its handler (Ctrl-C ends):
