@@ -105,7 +105,13 @@ bool Faces::load(const std::string& dir, std::string& error) {
 }
 
 unsigned long Faces::glyph_index(unsigned style, char32_t c) const {
-  return FT_Get_Char_Index(ft_[style & 3], c);
+  unsigned long* known = c < 256                                    ? &low_[style & 3][c]
+                         : (c >= kBoxBlock && c < kBoxBlock + 256) ? &box_[style & 3][c - kBoxBlock]
+                                                                   : nullptr;
+  if (known && *known) return *known;
+  const unsigned long g = FT_Get_Char_Index(ft_[style & 3], c);
+  if (known) *known = g;
+  return g;
 }
 
 }  // namespace de91::emulator

@@ -41,6 +41,10 @@ class Faces {
   cairo_font_face_t* faces_[4] = {};
   FT_Face ft_[4] = {};
   FaceMetrics metrics_;
+  // The glyphs of the first 256 characters and of the box-drawing block (U+2500 ... U+25FF) of
+  // each face, looked up once: a sheet asks for the same few a thousand times. 0: not yet.
+  static constexpr char32_t kBoxBlock = 0x2500;
+  mutable unsigned long low_[4][256] = {}, box_[4][256] = {};
 };
 
 }  // namespace de91::emulator

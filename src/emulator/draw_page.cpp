@@ -55,6 +55,7 @@ void draw_page(cairo_t* cr, const Page& page, const Faces& faces) {
     cairo_rectangle(cr, r.x, r.top, r.width, r.height);
     cairo_fill(cr);
   }
+  draw_frames(cr, page);
   cairo_set_source_rgb(cr, 0, 0, 0);
   const FaceMetrics& m = faces.metrics();
   GlyphRun run;
@@ -68,7 +69,7 @@ void draw_page(cairo_t* cr, const Page& page, const Faces& faces) {
                             c.top + s.baseline + m.underline_offset * s.em_y - thickness / 2,
                             static_cast<double>(c.width), thickness});
     }
-    if (blank(c.glyph)) continue;
+    if (blank(c.glyph) || drawn_as_rules(c)) continue;
     const unsigned style = c.style & (kBold | kItalic);
     if (style != run.style || s.em_x != run.em_x || s.em_y != run.em_y) {
       show(cr, faces, run);

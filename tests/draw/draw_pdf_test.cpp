@@ -55,9 +55,11 @@ TEST(DrawPdf, EverySheetIsAPageWithItsText) {
 
   const std::string text = pdf_text(pdf);
   const std::string first = page_of(text, 0);
-  for (const char* line : {"FORM 1", "┌────────────────────┐", "│ Tax due   1,234.00 │",
-                           "└────────────────────┘", "Signature"})
+  // The frame is drawn as rules, so only the words and figures are text.
+  for (const char* line : {"FORM 1", "Tax due   1,234.00", "Signature"})
     EXPECT_NE(first.find(line), std::string::npos) << line << " not in:\n" << first;
+  for (const char* frame : {"┌", "─", "│", "└"})
+    EXPECT_EQ(first.find(frame), std::string::npos) << frame << " in:\n" << first;
   EXPECT_NE(page_of(text, 1).find("Schedule B continued"), std::string::npos) << text;
 }
 

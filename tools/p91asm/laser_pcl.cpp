@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "emulator/box_arms.h"
 #include "laser_image.h"
 
 namespace de91::p91asm {
@@ -20,29 +21,13 @@ constexpr int kLaserShift = 2;
 constexpr int kThickness = 3;  // one line of a rule
 constexpr int kDoubleGap = 4;  // a double line's two lines lie this far either side of the middle
 
-// The arms a box character draws from its middle: 0 none, 1 single, 2 double.
-struct Arms {
-  uint8_t ch, up, down, left, right;
-};
-constexpr Arms kBoxArms[] = {
-    {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0},
-    {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
-    {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0}, {191, 0, 1, 1, 0}, {192, 1, 0, 0, 1}, {193, 1, 0, 1, 1},
-    {194, 0, 1, 1, 1}, {195, 1, 1, 0, 1}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {198, 1, 1, 0, 2},
-    {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2}, {203, 0, 2, 2, 2},
-    {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2}, {208, 2, 0, 1, 1},
-    {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2},
-    {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
-};
+using Arms = emulator::BoxArms;
+
 constexpr uint8_t kFirstShade = 176;  // light, medium and dark shade, then the full block
 constexpr uint8_t kFullBlock = 219;
 constexpr int kShadePercent[] = {25, 50, 75};
 
-Arms arms_of(uint8_t ch) {
-  for (const Arms& a : kBoxArms)
-    if (a.ch == ch) return a;
-  return Arms{ch, 0, 0, 0, 0};
-}
+Arms arms_of(uint8_t ch) { return emulator::box_arms(ch); }
 bool is_box(uint8_t ch) { return ch >= kFirstShade && ch <= kFullBlock; }
 
 int cell_left(int col) { return (col - kLaserShift) * kCellWidth; }
@@ -92,15 +77,8 @@ class PageWriter {
     out_ += shade ? esc("*c%dG", shade) + "\x1b*c2P" : std::string("\x1b*c0P");
   }
 
-  // How far a line at offset `s` from the middle reaches past the middle of the cell where its
-  // run stops, given the arms across it (`minus` above or left, `plus` below or right): to the
-  // far side of the crossing lines where it turns a corner outside, to their near side inside.
   static int reach(int s, int minus, int plus) {
-    int across = std::max(minus, plus) == 2 ? kDoubleGap : 0;
-    if (!minus && !plus) return 0;
-    if (plus && !minus) return s <= 0 ? across : -across;
-    if (minus && !plus) return s >= 0 ? across : -across;
-    return -across;
+    return emulator::box_reach(s, minus, plus, kDoubleGap);
   }
   static std::vector<int> offsets(int weight) {
     return weight == 2 ? std::vector<int>{-kDoubleGap, kDoubleGap} : std::vector<int>{0};
