@@ -48,10 +48,10 @@ class Installed : public ::testing::Test {
   fs::path share_;
 };
 
-TEST_F(Installed, PutsTheProgramsAndDataUnderThePrefix) {
+TEST_F(Installed, PutsTheProgramsDataAndManualPagesUnderThePrefix) {
   for (const char* program : {"de91", "de91-tool"})
     EXPECT_TRUE(fs::is_regular_file(bin(program))) << program;
-#ifdef DE91_PAPER_BUILT
+#ifdef DE91_PAPER_PROGRAM
   EXPECT_TRUE(fs::is_regular_file(bin("de91-paper")));
 #endif
   std::set<std::string> built = shipped_names(DE91_DATA_DIR);
@@ -59,6 +59,11 @@ TEST_F(Installed, PutsTheProgramsAndDataUnderThePrefix) {
   EXPECT_EQ(shipped_names(share_), built);
   for (const std::string& name : built)
     EXPECT_EQ(file_bytes(share_ / name), file_bytes(fs::path(DE91_DATA_DIR) / name)) << name;
+  for (const char* page : {"de91.1", "de91-tool.1"})
+    EXPECT_TRUE(fs::is_regular_file(prefix_.path(std::string("share/man/man1/") + page))) << page;
+#ifdef DE91_PAPER_PROGRAM
+  EXPECT_TRUE(fs::is_regular_file(prefix_.path("share/man/man1/de91-paper.1")));
+#endif
 }
 
 TEST_F(Installed, ProgramsNameTheInstalledDataFolderAndTheBuiltOnesTheBuildFolder) {
