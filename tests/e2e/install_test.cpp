@@ -59,11 +59,16 @@ TEST_F(Installed, PutsTheProgramsDataAndManualPagesUnderThePrefix) {
   EXPECT_EQ(shipped_names(share_), built);
   for (const std::string& name : built)
     EXPECT_EQ(file_bytes(share_ / name), file_bytes(fs::path(DE91_DATA_DIR) / name)) << name;
-  for (const char* page : {"de91.1", "de91-tool.1"})
-    EXPECT_TRUE(fs::is_regular_file(prefix_.path(std::string("share/man/man1/") + page))) << page;
+  std::vector<std::string> man_pages = {"de91.1", "de91-tool.1"};
 #ifdef DE91_PAPER_PROGRAM
-  EXPECT_TRUE(fs::is_regular_file(prefix_.path("share/man/man1/de91-paper.1")));
+  man_pages.push_back("de91-paper.1");
 #endif
+  for (const std::string& page : man_pages) {
+    const fs::path installed = prefix_.path("share/man/man1/" + page);
+    ASSERT_TRUE(fs::is_regular_file(installed)) << page;
+    EXPECT_EQ(file_bytes(installed),
+              file_bytes(fs::path(DE91_SOURCE_DIR) / "docs" / "man" / page)) << page;
+  }
 }
 
 TEST_F(Installed, ProgramsNameTheInstalledDataFolderAndTheBuiltOnesTheBuildFolder) {
