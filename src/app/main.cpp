@@ -13,7 +13,7 @@ constexpr const char* kUsage =
     "CHOICE: the first character is taken as the first main-menu choice.\n"
     "  --keys     show the code of every key pressed (a check of the terminal)\n"
     "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --version  show the version and the folder of the shipped data files\n";
 
 }  // namespace
 
@@ -25,11 +25,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("de91 %s\n", DE91_VERSION);
+    std::printf("de91 %s\nShipped data files: %s\n", DE91_VERSION,
+                platform::shipped_data_dir(DE91_DATA_DIR).c_str());
     return 0;
   }
   bool keys = argc > 1 && std::strcmp(argv[1], "--keys") == 0;
-  if (!keys) platform::install_data_files(DE91_DATA_DIR);
+  if (!keys) platform::install_data_files(platform::shipped_data_dir(DE91_DATA_DIR).c_str());
   if (!platform::console_open()) return 1;
   if (keys) {
     settext80();

@@ -1,12 +1,16 @@
 // The programs installed beside this one (the page printer), found in this program's folder and
-// run with their arguments as given, never through a shell.
+// run with their arguments as given, never through a shell; and the shipped data files installed
+// with them.
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/platform.h"
@@ -15,12 +19,36 @@ extern char** environ;
 
 namespace de91::platform {
 
-std::string companion_program(const char* name) {
+namespace {
+
+// The running program's folder with a closing "/"; empty when the host does not say.
+std::string program_folder() {
   char self[4096];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return name;
+  if (n <= 0) return "";
   std::string dir(self, static_cast<size_t>(n));
-  return dir.substr(0, dir.rfind('/') + 1) + name;
+  return dir.substr(0, dir.rfind('/') + 1);
+}
+
+}  // namespace
+
+std::string companion_program(const char* name) {
+  std::string dir = program_folder();
+  return dir.empty() ? name : dir + name;
+}
+
+std::string shipped_data_dir(const char* built_dir) {
+  std::string dir = program_folder();
+  if (!dir.empty()) {
+    std::string installed = dir + DE91_SHARE_FROM_BIN;
+    struct stat sb;
+    if (::stat(installed.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
+      std::error_code ec;
+      std::filesystem::path clean = std::filesystem::weakly_canonical(installed, ec);
+      return ec ? installed : clean.string();
+    }
+  }
+  return built_dir;
 }
 
 int run_companion(const char* name, const std::vector<std::string>& args, std::string& error) {

@@ -377,6 +377,10 @@ std::string companion_program(const char* name);
 // Runs that program with the arguments and waits for it: its exit status, or -1 with the reason
 // when it could not be started or was ended by a signal. Its output goes where this program's goes.
 int run_companion(const char* name, const std::vector<std::string>& args, std::string& error);
+// The folder of the shipped data files (screen and form files, printer drivers, print formats,
+// laser form images): the installed one, DE91_SHARE_FROM_BIN (../share/de91) from the running
+// program's folder, when it is a folder; else `built_dir`, where the build wrote them.
+std::string shipped_data_dir(const char* built_dir);
 enum class ExecError { not_found, not_executable, no_memory, other };
 // Replaces the running program by the DOS program file `path`, with no arguments. The display is
 // left first and taken up again when the start fails; returns only on failure.

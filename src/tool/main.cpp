@@ -50,7 +50,7 @@ constexpr const char* kUsage =
     "                    HP DeskJet (1)\n"
     "  --copies N        print: N copies, 1 to 9 (1)\n"
     "  --collate Y|N     print: Y the copies of each form together, N the whole set repeated (Y)\n"
-    "  --help, --version\n";
+    "  --help, --version (the version and the folder of the shipped data files)\n";
 
 constexpr int kDefaultPasses = 10;
 constexpr int kMostPasses = 100;
@@ -209,10 +209,11 @@ int run(const Options& o) {
       o.to.text.empty())
     return usage_error("print needs --out FILE, --pdf FILE, --png DIR or --text FILE");
   // The files de91 installs into its program directory, else the ones installed there.
+  const std::string shipped = de91::platform::shipped_data_dir(DE91_DATA_DIR);
   std::string data_dir = o.data_dir;
-  if (data_dir.empty() && !de91::tool::holds_data_files(DE91_DATA_DIR))
+  if (data_dir.empty() && !de91::tool::holds_data_files(shipped))
     de91::platform::host_path(de91::platform::kProgramDir, data_dir);
-  if (data_dir.empty()) data_dir = DE91_DATA_DIR;
+  if (data_dir.empty()) data_dir = shipped;
   de91::tool::ToolSession session;
   std::string error;
   if (!session.open(data_dir, error)) return fail(error);
@@ -266,7 +267,8 @@ int main(int argc, char** argv) {
     return written_out();
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("de91-tool %s\n", DE91_VERSION);
+    std::printf("de91-tool %s\nShipped data files: %s\n", DE91_VERSION,
+                de91::platform::shipped_data_dir(DE91_DATA_DIR).c_str());
     return written_out();
   }
   if (argc > 1 && std::strcmp(argv[1], "fedfile") == 0)

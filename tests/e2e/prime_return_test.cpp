@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/script_run.h"
@@ -88,6 +89,67 @@ TEST_F(PrimeFromFederal, AltRInTheCommandMenuOpensTheReviewList) {
   RunResult r = run("11<F5><Alt-R><dump>");
   ASSERT_GE(r.dumps.size(), 1u) << r.errors;
   EXPECT_TRUE(r.dump(1).contains("Review Forms")) << r.dump(1).text();
+}
+
+// A federal list naming the common lines (the README's table), primed into a new Form 1 and
+// saved; the saved return's values, as de91-tool exports them, by form and field.
+TEST(PrimeCommonLines, EachFederalLineReachesItsStateLine) {
+  TempDrive c;
+  c.mkdir("DE91");
+  c.mkdir("FED");
+  c.mkdir("RETURNS");
+  c.write("DE91/DE91.OPT", "AC:\\FED\r\nBC:\\RETURNS\r\nCC:\\DE91\r\nFN2YY\r\n");
+  const char* list =
+      "description SMITH JOHN 1991\n"
+      "1 0 JOHN\n1 1 SMITH\n1 16 1\n1 62 2\n"
+      "1 83 312.40\n1 84 7.60\n1 85 999\n1 87 3000\n1 88 15000\n1 96 1000\n1 100 500\n"
+      "1 101 2000\n"
+      "3 44 120\n3 45 40\n"
+      "6 86 100\n6 89 50\n6 178 2500\n"
+      "9 116 400\n"
+      "10 8 700\n10 45 800\n10 51 300\n10 52 6000\n"
+      "43 0 1\n43 7 1500\n43 12 MA\n43 13 41234.56\n43 14 1850\n";
+  ASSERT_EQ(fedfile(c, list, "FED/SMITH.R91"), 0) << c.read("fed.err");
+  RunOptions o;
+  o.drive_c = c.root();
+  RunResult r = run_script("11<F3><Enter><F2><F2><dump>", o);
+  ASSERT_TRUE(c.exists("RETURNS/SMITH.MA1")) << r.errors;
+  std::string cmd = std::string("DE91_DRIVE_C='") + c.root() + "' '" + DE91_TOOL_BINARY +
+                    "' export '" + c.path("RETURNS/SMITH.MA1") + "' >'" + c.path("out.json") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const nlohmann::json doc = nlohmann::json::parse(c.read("out.json"));
+  struct Line {
+    const char* form;
+    const char* field;
+    nlohmann::json value;
+  };
+  const Line lines[] = {
+      {"MA1", "yname", "JOHN"},          {"MA1", "lname", "SMITH"},
+      {"MA1", "filstat", "1"},           {"MA1", "line26dep", 2},
+      {"MA1", "line2", "41234.56"},      {"MA1", "line3", "1000.00"},
+      {"MA1", "line4", "3000.00"},       {"MA1", "line5", "15500.00"},
+      {"MA1", "line9", "2000.00"},       {"MA1", "line13", "1500.00"},
+      {"MA1", "line51", "1850.00"},      {"MABD", "bline1", "320.00"},
+      {"MABD", "bline2", "120.00"},      {"MABD", "bline5", "40.00"},
+      {"MABD", "dline1a", "150.00"},     {"MABD", "dline1b", "2500.00"},
+      {"MAE1", "line1a", "6400.00"},     {"MAE1", "line1b", "300.00"},
+      {"MAE2", "line1", "700.00"},       {"MAE3", "line1", "800.00"},
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(std::string(l.form) + " " + l.field);
+    const nlohmann::json* fields = nullptr;
+    for (const nlohmann::json& f : doc["forms"])
+      if (f["form"] == l.form) fields = &f["fields"];
+    ASSERT_NE(fields, nullptr) << doc.dump(2);
+    ASSERT_TRUE(fields->contains(l.field)) << fields->dump(2);
+    nlohmann::json got = (*fields)[l.field];
+    if (got.is_string()) {
+      std::string text = got.get<std::string>();
+      text.erase(text.find_last_not_of(' ') + 1);
+      got = text;
+    }
+    EXPECT_EQ(got, l.value);
+  }
 }
 
 TEST(FederalFileWriter, RefusesABadListAndWritesNothing) {

@@ -2,7 +2,8 @@
 # Installs the Debian packages DE91 needs that the machine lacks, and says which.
 #   tools/setup/install-packages.sh run|test [--dry-run]
 # run: what building and starting de91 (and de91-paper, its PDF printer) needs;
-# test: that and what every test, the sanitizer builds, the fuzz targets and the benchmarks need.
+# test: that and what every test (groff for the manual pages), the sanitizer builds, the fuzz
+# targets and the benchmarks need.
 # --dry-run names what would be installed and installs nothing. sudo is asked for only when the
 # script does not run as root.
 set -euo pipefail
@@ -15,7 +16,7 @@ dry=0
 [ $# -le 2 ] || usage
 
 run_packages=(cmake make g++ ninja-build nlohmann-json3-dev libcairo2-dev fonts-dejavu-core)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang poppler-utils valgrind)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang poppler-utils valgrind groff-base)
 case $what in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
