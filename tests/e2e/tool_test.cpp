@@ -32,13 +32,7 @@ ToolRun run_tool(const std::vector<std::string>& args, const std::string& drive_
   pid_t pid = start_program(DE91_TOOL_BINARY, args, {"DE91_"},
                             {"DE91_DRIVE_C=" + drive_c, "DE91_CLOCK=1992-04-10 09:30:00"},
                             stdout_path.empty() ? out : stdout_path, err);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  ToolRun r;
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = scratch.read("out");
-  r.err = scratch.read("err");
-  return r;
+  return finished_program(pid, out, err);
 }
 
 RunOptions drive_c_only(const TempDrive& c) {

@@ -37,13 +37,7 @@ ToolRun run_paper(const TempDrive& dir, const std::vector<std::string>& args,
     execv(DE91_PAPER_BINARY, argv.data());
     _exit(127);
   }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  ToolRun r;
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = dir.read(".stdout");
-  r.err = dir.read(".stderr");
-  return r;
+  return finished_program(pid, dir.path(".stdout"), dir.path(".stderr"));
 }
 
 std::vector<std::string> listing(const std::string& dir) {

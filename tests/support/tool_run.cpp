@@ -3,8 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -49,6 +52,18 @@ pid_t start_program(const std::string& binary, const std::vector<std::string>& a
     _exit(127);
   }
   return pid;
+}
+
+ToolRun finished_program(pid_t pid, const std::string& out, const std::string& err) {
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  ToolRun r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  std::ifstream o(out, std::ios::binary), e(err, std::ios::binary);
+  r.out.assign(std::istreambuf_iterator<char>(o), {});
+  r.err.assign(std::istreambuf_iterator<char>(e), {});
+  return r;
 }
 
 }  // namespace de91::test

@@ -25,4 +25,7 @@ pid_t start_program(const std::string& binary, const std::vector<std::string>& a
                     const std::vector<std::string>& drop, const std::vector<std::string>& set,
                     const std::string& out, const std::string& err);
 
+// Waits for the child `pid` and reads back the files its standard output and error went to.
+ToolRun finished_program(pid_t pid, const std::string& out, const std::string& err);
+
 }  // namespace de91::test
