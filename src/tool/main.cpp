@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -328,7 +329,9 @@ int run(const Options& o) {
   size_t wanted = o.command == "import" ? 2 : 1;
   if (takes_many ? o.files.empty() : o.files.size() != wanted)
     return usage_error(o.command + " takes " +
-                       (takes_many ? "one file or more" : wanted == 2 ? "two files" : "one folder"));
+                       (takes_many       ? "one file or more"
+                        : wanted == 2    ? "two files"
+                                         : "one folder"));
   if (o.command != "calc" && (o.passes != 0 || o.whole_dollars))
     return usage_error("--passes and --whole-dollars belong to calc");
   if (o.command != "import" && o.as_is) return usage_error("--as-is belongs to import");
@@ -374,7 +377,15 @@ int run(const Options& o) {
   if (o.command == "print") {
     if (!de91::tool::prepare_printing(data_dir, error)) return fail(error);
     if (many && !make_print_folders(o, error)) return fail(error);
-    for (const std::string& p : paths) all_done = print_of(session, o, p, many) && all_done;
+    std::set<std::string> names;
+    for (const std::string& p : paths) {
+      // A second return of the same name would print over the first one's files.
+      if (many && !names.insert(fs::path(p).stem().string()).second) {
+        all_done = reported(p + ": a return of the same name is printed into the same folders");
+        continue;
+      }
+      all_done = print_of(session, o, p, many) && all_done;
+    }
     return all_done ? 0 : 1;
   }
   // The form layouts hold for every return, since the form screens stay the same.

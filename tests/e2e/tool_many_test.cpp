@@ -78,10 +78,13 @@ TEST(ToolList, ShowsEveryReturnOfTheFolderInNameOrderAndADamagedOneAmongThem) {
   const Case cases[] = {
       {"",
        "FILE       DESCRIPTION      FORM  FILING STATUS      TAX  REFUND  BALANCE DUE  SAVED\n"
-       "adams.ma1  SULLIVAN 1991    1     2 joint        3856.96  391.54         0.00  1992-04-10 09:30\n"
+       "adams.ma1  SULLIVAN 1991    1     2 joint        3856.96  391.54         0.00  "
+       "1992-04-10 09:30\n"
        "BAD.MA1    damaged\n"
-       "Jones.Ma1  MORIN 1991 1-NR  1-NR  1 single       3625.00    0.00       366.00  1992-04-10 09:30\n"
-       "SMITH.MA1  SULLIVAN 1991    1     2 joint        3856.96  391.54         0.00  1992-04-10 09:30\n"},
+       "Jones.Ma1  MORIN 1991 1-NR  1-NR  1 single       3625.00    0.00       366.00  "
+       "1992-04-10 09:30\n"
+       "SMITH.MA1  SULLIVAN 1991    1     2 joint        3856.96  391.54         0.00  "
+       "1992-04-10 09:30\n"},
       {"--csv",
        "file,description,form,filing_status,filing_status_name,tax,refund,balance_due,saved,"
        "damaged\r\n"
@@ -94,8 +97,8 @@ TEST(ToolList, ShowsEveryReturnOfTheFolderInNameOrderAndADamagedOneAmongThem) {
          {"file": "adams.ma1", "description": "SULLIVAN 1991", "form": "1",
           "filing_status": "2", "filing_status_name": "joint", "tax": "3856.96",
           "refund": "391.54", "balance_due": "0.00", "saved": "1992-04-10 09:30"},
-         {"file": "BAD.MA1",
-          "damaged": "not a return the program can read: record 1, at byte 0: Error loading tax return"},
+         {"file": "BAD.MA1", "damaged":
+          "not a return the program can read: record 1, at byte 0: Error loading tax return"},
          {"file": "Jones.Ma1", "description": "MORIN 1991 1-NR", "form": "1-NR",
           "filing_status": "1", "filing_status_name": "single", "tax": "3625.00",
           "refund": "0.00", "balance_due": "366.00", "saved": "1992-04-10 09:30"},
@@ -140,7 +143,8 @@ TEST(ToolList, AFolderThatCannotBeReadFailsNamingIt) {
   };
   const Case cases[] = {
       {r.path("missing"), "de91-tool: " + r.path("missing") + ": not a folder\n"},
-      {r.path("returns/NOTES.TXT"), "de91-tool: " + r.path("returns/NOTES.TXT") + ": not a folder\n"},
+      {r.path("returns/NOTES.TXT"),
+       "de91-tool: " + r.path("returns/NOTES.TXT") + ": not a folder\n"},
   };
   for (const Case& k : cases) {
     ToolRun listed = r.tool({"list", k.folder});
@@ -175,8 +179,8 @@ TEST(ToolMany, CalcAndExportWriteALineForEachReturnAsItsOwnRunDoes) {
     const std::vector<std::string> got = lines_of(many.out);
     ASSERT_EQ(got.size(), expected.size()) << many.out;
     for (size_t k = 0; k < got.size(); ++k)
-      EXPECT_TRUE(got[k] == expected[k])
-          << "line " << k + 1 << ", of " << read[k] << ": " << first_difference(expected[k], got[k]);
+      EXPECT_TRUE(got[k] == expected[k]) << "line " << k + 1 << ", of " << read[k] << ": "
+                                         << first_difference(expected[k], got[k]);
     EXPECT_EQ(many.err, "de91-tool: " + r.path("returns/BAD.MA1") + ": " + kDamaged +
                             ": Error loading tax return\n");
   }
@@ -247,6 +251,14 @@ TEST(ToolMany, PrintWritesAFileForEachReturnAsItsOwnRunDoes) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(r.path("prn/BAD.prn")));
+
+  ToolRun twice = r.tool({"print", r.path("returns/SMITH.MA1"), r.path("returns/Jones.Ma1"),
+                          r.path("returns/SMITH.MA1"), "--out", r.path("twice"), "--mode", "2"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err, "de91-tool: " + r.path("returns/SMITH.MA1") +
+                           ": a return of the same name is printed into the same folders\n");
+  EXPECT_TRUE(r.read("twice/SMITH.prn") == r.read("SMITH.prn"));
+  EXPECT_TRUE(r.read("twice/Jones.prn") == r.read("Jones.prn"));
 }
 
 TEST(ToolMany, ArgumentsThatDoNotFitSeveralReturnsAreRefused) {
