@@ -1,7 +1,9 @@
 // de91-tool on a folder of saved returns and on several returns in one run: the register of a
 // folder, and calc, export and print of many returns against runs of one return each.
 #include <gtest/gtest.h>
+#include <utime.h>
 
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -117,6 +119,51 @@ TEST(ToolList, ShowsEveryReturnOfTheFolderInNameOrderAndADamagedOneAmongThem) {
     EXPECT_EQ(listed.err, "de91-tool: " + r.path("returns/BAD.MA1") + ": " + kDamaged +
                               ": Error loading tax return\n");
   }
+}
+
+TEST(ToolList, TheSavedDateIsTheOneTheHeaderHoldsInItsCentury) {
+  struct Case {
+    const char* clock;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"1980-01-01 00:00:00", "1980-01-01 00:00"},
+      {"1992-04-10 09:30:00", "1992-04-10 09:30"},
+      {"1999-12-31 23:59:00", "1999-12-31 23:59"},
+      {"2026-07-04 12:05:00", "2026-07-04 12:05"},
+  };
+  for (const Case& k : cases) {
+    TempDrive d;
+    ScopedEnv drive("DE91_DRIVE_C", d.root()), clock("DE91_CLOCK", k.clock);
+    d.mkdir("returns");
+    ToolRun saved = run_tool(d, DE91_TOOL_BINARY,
+                             {"import", sample("form1_full"), d.path("returns/SMITH.MA1")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    ToolRun listed = run_tool(d, DE91_TOOL_BINARY, {"list", d.path("returns"), "--json"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(json::parse(listed.out)[0]["saved"], k.saved) << k.clock;
+  }
+}
+
+TEST(ToolList, AHeaderWithoutADateGivesTheFilesTime) {
+  Returns r;
+  std::string bytes = r.read("returns/SMITH.MA1");
+  bytes.replace(3, 13, std::string(13, ' '));
+  TempDrive d;
+  d.mkdir("returns");
+  d.write("returns/UNDATED.MA1", bytes);
+  constexpr time_t kWhen = 700000000;
+  const utimbuf times{kWhen, kWhen};
+  ASSERT_EQ(::utime(d.path("returns/UNDATED.MA1").c_str(), &times), 0);
+  std::tm tm{};
+  localtime_r(&kWhen, &tm);
+  char expected[32];
+  std::strftime(expected, sizeof expected, "%Y-%m-%d %H:%M", &tm);
+  ToolRun listed = run_tool(d, DE91_TOOL_BINARY, {"list", d.path("returns"), "--json"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const json row = json::parse(listed.out)[0];
+  EXPECT_EQ(row["description"], "SULLIVAN 1991") << listed.out;
+  EXPECT_EQ(row["saved"], expected);
 }
 
 TEST(ToolList, FiguresAreTheResultsCalcComputes) {
