@@ -55,15 +55,8 @@ bool copy_printing_files(const std::string& data_dir, const std::string& work, s
 constexpr const char* kPagePrinter = "de91-paper";
 
 // Prints the return into the work directory's print file; its host path.
-bool print_to_work_file(const std::string& data_dir, const PrintSettings& s, std::string& printed,
-                        std::string& error) {
+bool print_to_work_file(const PrintSettings& s, std::string& printed, std::string& error) {
   const int drive = platform::dos_getdrive();
-  const std::string work = platform::drive_root(drive);
-  if (work.empty()) {
-    error = "no work directory";
-    return false;
-  }
-  if (!copy_printing_files(data_dir, work, error)) return false;
   std::snprintf(d_returns, sizeof d_returns, "%c:\\", 'A' + drive);
   std::snprintf(cfile, sizeof cfile, "%s", kPrintName);
   pr_opt1 = '1';
@@ -133,11 +126,20 @@ bool draw(const std::string& printed, char printer_kind, const std::string& how,
 
 }  // namespace
 
-bool print_return(const std::string& data_dir, const PrintSettings& s, const PrintOutputs& to,
-                  std::string& error, std::string& failed) {
+bool prepare_printing(const std::string& data_dir, std::string& error) {
+  const std::string work = platform::drive_root(platform::dos_getdrive());
+  if (work.empty()) {
+    error = "no work directory";
+    return false;
+  }
+  return copy_printing_files(data_dir, work, error);
+}
+
+bool print_return(const PrintSettings& s, const PrintOutputs& to, std::string& error,
+                  std::string& failed) {
   failed.clear();
   std::string printed;
-  if (!print_to_work_file(data_dir, s, printed, error)) return false;
+  if (!print_to_work_file(s, printed, error)) return false;
   if (!to.out.empty()) {
     std::error_code ec;
     fs::copy_file(printed, to.out, fs::copy_options::overwrite_existing, ec);

@@ -22,11 +22,13 @@ struct PrintOutputs {
   std::string title;  // the PDF's title
 };
 
-// Prints every form of the return in memory with the print formats, printer drivers and laser
-// images of the host directory data_dir, into each output; false with the reason. `failed` names
-// the output that could not be written, and stays empty when the fault lay in the return or the
-// files the printing reads (then no output is touched).
-bool print_return(const std::string& data_dir, const PrintSettings& s, const PrintOutputs& to,
-                  std::string& error, std::string& failed);
+// Copies the print formats, printer drivers and laser images of the host directory data_dir
+// into the work directory, once for every return printed after it; false with the reason.
+bool prepare_printing(const std::string& data_dir, std::string& error);
+// Prints every form of the return in memory into each output; false with the reason. `failed`
+// names the output that could not be written, and stays empty when the fault lay in the return
+// or the files the printing reads (then no output is touched).
+bool print_return(const PrintSettings& s, const PrintOutputs& to, std::string& error,
+                  std::string& failed);
 
 }  // namespace de91::tool

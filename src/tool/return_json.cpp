@@ -484,10 +484,11 @@ size_t trimmed_length(const char* text, size_t width) {
   return n;
 }
 
-// JSON text as the library dumps it with an indent of two spaces, written straight from the
-// values, without a document in between, into a plain buffer.
+// JSON text as the library dumps it with an indent of two spaces, or compact on one line,
+// written straight from the values, without a document in between, into a plain buffer.
 class JsonText {
  public:
+  explicit JsonText(bool one_line = false) : one_line_(one_line) {}
   void begin(char bracket) {
     put(bracket);
     if (depth_ < kDeepest) filled_[depth_] = false;
@@ -495,7 +496,7 @@ class JsonText {
   }
   void end(char bracket) {
     --depth_;
-    if (depth_ >= 0 && depth_ < kDeepest && filled_[depth_]) {
+    if (!one_line_ && depth_ >= 0 && depth_ < kDeepest && filled_[depth_]) {
       size_t blanks = static_cast<size_t>(depth_) * 2;
       put(kLead + 1, 1 + blanks);
     }
@@ -510,7 +511,7 @@ class JsonText {
     std::memcpy(p, k.data(), k.size());
     p += k.size();
     std::memcpy(p, "\": ", 3);
-    at_ = static_cast<size_t>(p + 3 - buf_.get());
+    at_ = static_cast<size_t>(p + key_end_ - buf_.get());
   }
   // A record field's name as a key, with its element in brackets unless it is negative.
   void field_key(const char* name, int index) {
@@ -526,7 +527,7 @@ class JsonText {
       *p++ = ']';
     }
     std::memcpy(p, "\": ", 3);
-    at_ = static_cast<size_t>(p + 3 - buf_.get());
+    at_ = static_cast<size_t>(p + key_end_ - buf_.get());
   }
   // A text known to need no escapes: a form code.
   void plain(std::string_view s) {
@@ -621,6 +622,10 @@ class JsonText {
     size_t blanks = static_cast<size_t>(depth_ < kDeepest ? depth_ : kDeepest) * 2;
     room(kLeadRoom + more);
     char* p = buf_.get() + at_;
+    if (one_line_) {
+      *p = ',';
+      return p + (filled ? 1 : 0);
+    }
     std::memcpy(p, kLead + (filled ? 0 : 1), kLeadRoom);
     return p + (filled ? 2 : 1) + blanks;
   }
@@ -653,6 +658,8 @@ class JsonText {
   size_t at_ = 0;
   int depth_ = 0;
   bool filled_[kDeepest] = {};
+  bool one_line_;
+  size_t key_end_ = one_line_ ? 2 : 3;  // the bytes of '":' or '": ' after a key
 };
 
 // A packing written into a plain buffer; finish() puts it into `out`.
@@ -979,8 +986,9 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
   return true;
 }
 
-bool write_return_json(FILE* out, const JsonTail& tail, FormLayouts& layouts, std::string& error) {
-  JsonText j;
+bool write_return_json(FILE* out, const JsonTail& tail, FormLayouts& layouts, std::string& error,
+                       bool one_line) {
+  JsonText j(one_line);
   if (!write_json(j, tail, layouts, error)) return false;
   const std::string_view text = j.view();
   std::fwrite(text.data(), 1, text.size(), out);

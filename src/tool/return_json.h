@@ -79,8 +79,10 @@ class ReturnState {
 bool write_return_json(std::string& out, const JsonTail& tail, std::string& error);
 bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layouts,
                        std::string& error);
-// The same written straight to a stream, with a line end after it.
-bool write_return_json(FILE* out, const JsonTail& tail, FormLayouts& layouts, std::string& error);
+// The same written straight to a stream, with a line end after it; `one_line` writes it compact,
+// as the library dumps it without an indent.
+bool write_return_json(FILE* out, const JsonTail& tail, FormLayouts& layouts, std::string& error,
+                       bool one_line = false);
 // Every value return_to_json and results_json hold, packed so that two packings are equal
 // exactly when the two documents are; false with the reason as return_to_json.
 bool return_values(std::string& out, std::string& error);

@@ -22,6 +22,7 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
+#include "util/util.h"
 
 namespace de91::tool {
 
@@ -146,6 +147,22 @@ void copy_path(char (&dst)[4096], const std::string& src) {
   std::snprintf(dst, sizeof dst, "%s", src.size() < sizeof dst ? src.c_str() : "");
 }
 
+// The save's date and time in a return file's header ("MM/DD/YYHH:MM" from its fourth byte) as
+// "1992-04-10 09:30", years before 80 taken as 20..; empty when the header holds none.
+std::string header_date(const std::string& bytes) {
+  constexpr size_t kDateAt = 3, kDateChars = 13;
+  if (bytes.size() < kDateAt + kDateChars || bytes[2] != 'H') return {};
+  const std::string d = bytes.substr(kDateAt, kDateChars);
+  for (size_t i = 0; i < kDateChars; ++i) {
+    const bool sep = i == 2 || i == 5 || i == 10;
+    if (sep ? d[i] != (i == 10 ? ':' : '/') : !std::isdigit(static_cast<unsigned char>(d[i])))
+      return {};
+  }
+  const std::string century = d[6] >= '8' ? "19" : "20";
+  return century + d.substr(6, 2) + "-" + d.substr(0, 2) + "-" + d.substr(3, 2) + " " +
+         d.substr(8, 5);
+}
+
 }  // namespace
 
 bool holds_data_files(const std::string& dir) {
@@ -238,12 +255,36 @@ bool ToolSession::open(const std::string& data, std::string& error) {
   return true;
 }
 
+void ToolSession::begin_return() {
+  fMA1 = xMA1{};
+  u = taxvalues{};
+  for (int t = 3; t < kFormTypes; ++t)
+    if (void* area = value_area(t)) std::memset(area, 0, record_size(t));
+  for (int t = 1; t < kFormTypes; ++t)
+    std::memset(form_flags(t), 0, static_cast<size_t>(flag_count(t)));
+  zap_values();
+  zap_table4();
+  frminmem = 0;
+  datainbuff = 0;
+  std::memset(save_trailer, 0, sizeof save_trailer);
+  amount_held = false;
+  clear_status_line();
+  saved_at_.clear();
+  // The copies of the last return's instances in the work file are of no more use.
+  if (tempfl >= 0 && platform::dos_seek(tempfl, 0, SEEK_END) > 0) {
+    platform::dos_close(tempfl);
+    tempfl = platform::dos_create(tempname);
+  }
+}
+
 bool ToolSession::read_return(const std::string& path, std::string& error) {
+  begin_return();
   std::string bytes, why;
   if (!read_host_file(path, bytes, why)) {
     error = "cannot read the file: " + why;
     return false;
   }
+  saved_at_ = header_date(bytes);
   std::string copy_path = (fs::path(work_dir_) / kReturnIn).string();
   FILE* copy = std::fopen(copy_path.c_str(), "wb");
   bool copied = copy != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), copy) == bytes.size();
@@ -252,10 +293,6 @@ bool ToolSession::read_return(const std::string& path, std::string& error) {
     error = "cannot copy it into the work directory " + work_dir_;
     return false;
   }
-  zap_values();
-  zap_table4();
-  frminmem = 0;
-  datainbuff = 0;
   std::string dos = work_drive_ + kReturnIn;
   RecordPlace fault;
   if (!recall_file(dos.c_str(), &fault)) {

@@ -20,8 +20,14 @@ class ToolSession {
   // Takes the forms list and form screens from the host directory data_dir; false with the
   // reason.
   bool open(const std::string& data_dir, std::string& error);
-  // Reads the saved return at a host path into memory.
+  // Leaves nothing of the return read before in memory: values, flag bytes, instances, the work
+  // file's copies, the status line and the held-amount notice are as a new session has them.
+  void begin_return();
+  // Reads the saved return at a host path into memory, beginning as begin_return.
   bool read_return(const std::string& path, std::string& error);
+  // When the return read last was saved, as its header says ("1992-04-10 09:30"); empty when
+  // the header holds no date.
+  const std::string& saved_at() const { return saved_at_; }
   // Writes the return in memory as a saved return to a host path: into a temporary file beside
   // it that replaces it only when everything was written.
   bool write_return(const std::string& path, std::string& error);
@@ -29,6 +35,7 @@ class ToolSession {
  private:
   std::string work_dir_;
   std::string work_drive_;  // "W:\"
+  std::string saved_at_;
 };
 
 // True when a host directory holds the forms list and the form screens.
