@@ -78,6 +78,19 @@ if [ -x "$build/de91-paper" ]; then
     "$(awk -v d="$drawn" -v p="$printed" 'BEGIN { printf "%.1f", d / p }')"
 fi
 
+echo "== Many returns: de91-tool calc on a folder of 10,000 saved returns, one command (instructions)"
+many=$work/many
+mkdir -p "$many"
+for i in $(seq -w 1 10000); do ln "$typical" "$many/R$i.MA1"; done
+one=$(instructions "$build/de91-tool" calc "$many/R00001.MA1")
+all=$(instructions "$build/de91-tool" calc "$many")
+printf '%-44s %12s\n' "one return, alone" "$one"
+printf '%-44s %12s\n' "10,000 returns in one command" "$all"
+printf '%-44s %12s\n' "per return, in the command" "$((all / 10000))"
+printf '%-44s %12s\n' "per return / one return alone" \
+  "$(awk -v a="$all" -v o="$one" 'BEGIN { printf "%.2f", a / 10000 / o }')"
+rm -rf "$many"
+
 echo "== Operations on a return in memory (instructions of one call)"
 for op in calc_all calc_return_list save recall screen_file screen_cache; do
   for size in typical full; do
