@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
+#include "tool/field_names.h"
 #include "util/util.h"
 
 namespace de91::tool {
@@ -118,14 +120,6 @@ bool repeats_earlier(int t, int k) {
   for (int j = 0; j < k && j < b.count; ++j)
     if (b.fields[j].offset == b.fields[k].offset) return true;
   return false;
-}
-
-// The field numbers of type t that the name stands for (more than one for a repeated field).
-std::vector<int> fields_named(int t, const std::string& name) {
-  std::vector<int> out;
-  for (int k = 0; k < binding_of(t).count; ++k)
-    if (field_name(t, k) == name) out.push_back(k);
-  return out;
 }
 
 // Puts type t's screen and instance inst's values and flag bytes in front.
@@ -331,10 +325,10 @@ bool Importer::find_parent(int t, const json& parent, int& inst, int& fld) {
     return fail("key \"parent\": " + pcode + " copy " + std::to_string(pcopy) +
                 " is not among the forms before it");
   inst = track_chain(pt, static_cast<int>(pcopy));
-  std::vector<int> lines = fields_named(pt, line);
+  std::span<const NamedField> lines = fields_named(pt, line);
   if (lines.empty())
     return fail("key \"parent.line\": " + pcode + " has no field \"" + line + "\"");
-  fld = lines.front();
+  fld = lines.front().field;
   if (!line2.empty() && line2 != line)
     return fail("key \"parent.line2\": a LIST hangs on one line, " + line);
   if (!make_current(pt, inst)) return fail("the values of its parent cannot be loaded");
@@ -347,9 +341,10 @@ bool Importer::find_parent(int t, const json& parent, int& inst, int& fld) {
 
 bool Importer::store_fields(int t, const json& fields) {
   for (const auto& [name, value] : fields.items()) {
-    std::vector<int> ks = fields_named(t, name);
+    std::span<const NamedField> ks = fields_named(t, name);
     if (ks.empty()) return fail("unknown field \"" + name + "\"");
-    for (int k : ks) {
+    for (const NamedField& f : ks) {
+      const int k = f.field;
       std::string why;
       if (dsupp[k].uval == nullptr)
         return fail("field \"" + name + "\": has no place in the record");
@@ -363,9 +358,9 @@ bool Importer::note_overrides(int t, int inst, const json& names) {
   std::vector<int> ks;
   for (const json& n : names) {
     if (!n.is_string()) return fail("key \"overrides\": must be a list of field names");
-    std::vector<int> more = fields_named(t, n.get<std::string>());
+    std::span<const NamedField> more = fields_named(t, n.get_ref<const std::string&>());
     if (more.empty()) return fail("key \"overrides\": unknown field " + n.dump());
-    ks.insert(ks.end(), more.begin(), more.end());
+    for (const NamedField& f : more) ks.push_back(f.field);
   }
   overrides_.emplace_back(inst, std::move(ks));
   return true;
