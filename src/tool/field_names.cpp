@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace de91::tool {
 
@@ -24,6 +25,31 @@ constexpr std::array<NamedField, N> sorted_names(const std::array<FieldBinding, 
   }
   std::sort(out.begin(), out.end(), name_before);
   return out;
+}
+
+// A name's hash with its element, as the lookup tables are built with.
+constexpr uint32_t name_hash(std::string_view name, int index) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  h = (h ^ static_cast<uint32_t>(index + 1)) * 16777619u;
+  return h ^ h >> 15;
+}
+
+// An open-addressed table of a type's sorted names: each slot holds the place, plus 1, of the
+// first of the entries of one name and element, 0 when the slot is empty. Twice as many slots
+// as entries keep the runs short.
+template <size_t N>
+constexpr auto name_table(const std::array<NamedField, N>& sorted) {
+  std::array<uint16_t, std::bit_ceil(2 * N + 1)> slots{};
+  const size_t mask = slots.size() - 1;
+  for (size_t k = 0; k < N; ++k) {
+    if (k > 0 && sorted[k].name == sorted[k - 1].name && sorted[k].index == sorted[k - 1].index)
+      continue;
+    size_t i = name_hash(sorted[k].name, sorted[k].index) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = static_cast<uint16_t>(k + 1);
+  }
+  return slots;
 }
 
 constexpr auto kMA1 = sorted_names(binding_MA1);
@@ -51,6 +77,35 @@ constexpr std::span<const NamedField> kNamesOf[kFormTypes] = {
     {},      kMA1,    kMA1NR,   kMABD,   kMAF625, kMAF12,    kMAE1,
     kMAE2,   kMAE3,   kMANTSL,  kMABDNR, kMARDNR, kMAENR1,   kMAENR2,
     kMAENR3, kMANTSLNR, kMAEBED, kMA2210, kLIST,  kMAES};
+
+#define DE91_TABLE(n) constexpr auto kSlots##n = name_table(k##n);
+DE91_TABLE(MA1)
+DE91_TABLE(MA1NR)
+DE91_TABLE(MABD)
+DE91_TABLE(MAF625)
+DE91_TABLE(MAF12)
+DE91_TABLE(MAE1)
+DE91_TABLE(MAE2)
+DE91_TABLE(MAE3)
+DE91_TABLE(MANTSL)
+DE91_TABLE(MABDNR)
+DE91_TABLE(MARDNR)
+DE91_TABLE(MAENR1)
+DE91_TABLE(MAENR2)
+DE91_TABLE(MAENR3)
+DE91_TABLE(MANTSLNR)
+DE91_TABLE(MAEBED)
+DE91_TABLE(MA2210)
+DE91_TABLE(LIST)
+DE91_TABLE(MAES)
+#undef DE91_TABLE
+
+// The hash table of each form type's names, in type order.
+constexpr std::span<const uint16_t> kSlotsOf[kFormTypes] = {
+    {},          kSlotsMA1,    kSlotsMA1NR,    kSlotsMABD,   kSlotsMAF625,
+    kSlotsMAF12, kSlotsMAE1,   kSlotsMAE2,     kSlotsMAE3,   kSlotsMANTSL,
+    kSlotsMABDNR, kSlotsMARDNR, kSlotsMAENR1,  kSlotsMAENR2, kSlotsMAENR3,
+    kSlotsMANTSLNR, kSlotsMAEBED, kSlotsMA2210, kSlotsLIST,  kSlotsMAES};
 
 // Whether each type's table holds its binding's fields, so that a lookup finds what a walk
 // over the binding would.
@@ -83,15 +138,21 @@ constexpr void split_name(std::string_view name, std::string_view& base, int& in
 }  // namespace
 
 std::span<const NamedField> fields_named(int t, std::string_view name) {
-  if (t < 0 || t >= kFormTypes) return {};
+  if (t <= 0 || t >= kFormTypes) return {};
   std::span<const NamedField> names = kNamesOf[t];
-  NamedField key;
-  split_name(name, key.name, key.index);
-  auto by_name = [](const NamedField& a, const NamedField& b) {
-    return a.name != b.name ? a.name < b.name : a.index < b.index;
-  };
-  auto [first, last] = std::equal_range(names.begin(), names.end(), key, by_name);
-  return {first, last};
+  std::span<const uint16_t> slots = kSlotsOf[t];
+  std::string_view base;
+  int index = -1;
+  split_name(name, base, index);
+  const size_t mask = slots.size() - 1;
+  for (size_t i = name_hash(base, index) & mask; slots[i] != 0; i = (i + 1) & mask) {
+    const size_t first = slots[i] - 1u;
+    if (names[first].index != index || names[first].name != base) continue;
+    size_t last = first + 1;
+    while (last < names.size() && names[last].index == index && names[last].name == base) ++last;
+    return names.subspan(first, last - first);
+  }
+  return {};
 }
 
 }  // namespace de91::tool
