@@ -78,7 +78,8 @@ bool library_parse(const std::string& text, json& doc, std::string& error) {
   };
   try {
     doc = json::parse(text, watch);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // A syntax error, or a number beyond a double, which the library reports apart.
     error = std::string("not valid JSON: ") + e.what();
     return false;
   }
@@ -539,9 +540,14 @@ bool read_json_file(const std::string& path, JsonDocument& doc, std::string& err
   std::string text;
   char buf[16 * 1024];
   size_t n = 0;
-  // What cannot be read after the opening (a folder's) is taken as the end of the text.
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  const int why = errno;
   std::fclose(f);
+  if (failed) {
+    error = "cannot read the file: " + std::string(std::strerror(why));
+    return false;
+  }
   return parse_json(text, doc, error);
 }
 

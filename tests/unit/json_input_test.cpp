@@ -125,6 +125,8 @@ TEST(JsonInput, TheReaderTakesWhatTheLibraryTakesAsTheSameValuesAndLeavesTheRest
       {"1e", false},
       {"1e+", false},
       {"+1", false},
+      {"1e400", false},
+      {"[-1e400]", false},
       {"[true, false, null]", false},
       {"tru", false},
       {"nul", false},
@@ -153,7 +155,7 @@ TEST(JsonInput, TheReaderTakesWhatTheLibraryTakesAsTheSameValuesAndLeavesTheRest
     tool::json expected;
     try {
       expected = tool::json::parse(c.text);
-    } catch (const tool::json::parse_error& e) {
+    } catch (const tool::json::exception& e) {
       expected_error = std::string("not valid JSON: ") + e.what();
     }
     tool::json doc;
@@ -176,6 +178,8 @@ TEST(JsonInput, AReturnIsReadFromItsFile) {
   std::string error;
   EXPECT_FALSE(tool::read_json_file("/nonexistent/return.json", doc, error));
   EXPECT_EQ(error, "cannot read the file: No such file or directory");
+  EXPECT_FALSE(tool::read_json_file("/", doc, error));
+  EXPECT_EQ(error, "cannot read the file: Is a directory");
 }
 
 }  // namespace
