@@ -1,5 +1,8 @@
 #include "tool/json_input.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -98,16 +101,19 @@ bool library_parse(const std::string& text, json& doc, std::string& error) {
 // the library, as it does any text that is not JSON, for the library's message.
 class JsonReader {
  public:
-  JsonReader(std::string_view text, JsonDocument& doc)
-      : p_(text.data()), end_(text.data() + text.size()), tokens_(doc.tokens_), chars_(doc.chars_) {
+  // Reads the document's source into it.
+  explicit JsonReader(JsonDocument& doc)
+      : begin_(doc.source_.data()),
+        p_(begin_),
+        end_(begin_ + doc.source_.size()),
+        tokens_(doc.tokens_),
+        chars_(doc.chars_),
+        source_(doc.source_) {
     tokens_.clear();
     chars_.clear();
-    // A value takes two bytes at the least, a key with its member five.
-    tokens_.reserve(text.size() / 2 + 1);
-    chars_.reserve(text.size());
-    size_t slots = 64;
-    while (slots < 2 * (text.size() / 5 + 1)) slots *= 2;
-    seen_.assign(slots, Seen{});
+    // A value takes two bytes at the least; a member of a return takes some sixteen.
+    tokens_.reserve(doc.source_.size() / 2 + 1);
+    seen_.assign(std::bit_ceil(std::max<size_t>(64, doc.source_.size() / 8)), Seen{});
   }
 
   // Reads the whole text; false when the reader leaves the text to the library.
@@ -137,15 +143,29 @@ class JsonReader {
     uint32_t key = 0;
   };
 
+  // The bytes that stand for themselves in a text: printable ASCII but the quote and backslash.
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+  }();
+  static constexpr std::array<bool, 256> kSpace = [] {
+    std::array<bool, 256> space{};
+    for (char c : {' ', '\n', '\r', '\t'}) space[static_cast<uint8_t>(c)] = true;
+    return space;
+  }();
+
   void space() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    while (p_ < end_ && kSpace[static_cast<uint8_t>(*p_)]) ++p_;
   }
   uint32_t push(Kind kind) {
     tokens_.emplace_back();
     tokens_.back().kind = kind;
     return static_cast<uint32_t>(tokens_.size() - 1);
   }
-  std::string_view text_of(const Token& t) const { return {chars_.data() + t.at, t.size}; }
+  std::string_view text_of(const Token& t) const {
+    return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
+  }
 
   bool value(int depth) {
     if (p_ == end_) return false;
@@ -266,7 +286,7 @@ class JsonReader {
 
   void grow_seen() {
     std::vector<Seen> old = std::move(seen_);
-    seen_.assign(old.empty() ? 64 : 2 * old.size(), Seen{});
+    seen_.assign(2 * old.size(), Seen{});
     const size_t mask = seen_.size() - 1;
     for (const Seen& s : old) {
       if (s.object == 0) continue;
@@ -364,17 +384,33 @@ class JsonReader {
     return 0;
   }
 
-  // A quoted text at p_ as a token of the kind, its bytes decoded into chars_.
+  // A quoted text at p_ as a token of the kind: its bytes in the source when it has no escapes,
+  // else decoded into chars_.
   bool text(Kind kind) {
     ++p_;
+    const char* start = p_;
+    for (;;) {
+      while (p_ < end_ && kPlain[static_cast<uint8_t>(*p_)]) ++p_;
+      if (p_ == end_) return false;
+      auto c = static_cast<uint8_t>(*p_);
+      if (c == '"') {
+        Token& t = tokens_[push(kind)];
+        t.at = static_cast<uint32_t>(start - begin_);
+        t.size = static_cast<uint32_t>(p_ - start);
+        ++p_;
+        return true;
+      }
+      if (c < 0x80) break;
+      size_t n = multibyte();
+      if (n == 0) return false;
+      p_ += n;
+    }
+    if (*p_ != '\\') return false;
     const size_t at = chars_.size();
+    chars_.append(start, static_cast<size_t>(p_ - start));
     for (;;) {
       const char* run = p_;
-      while (p_ < end_) {
-        auto c = static_cast<uint8_t>(*p_);
-        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-        ++p_;
-      }
+      while (p_ < end_ && kPlain[static_cast<uint8_t>(*p_)]) ++p_;
       chars_.append(run, static_cast<size_t>(p_ - run));
       if (p_ == end_) return false;
       auto c = static_cast<uint8_t>(*p_);
@@ -394,6 +430,7 @@ class JsonReader {
       p_ += n;
     }
     Token& t = tokens_[push(kind)];
+    t.decoded = true;
     t.at = static_cast<uint32_t>(at);
     t.size = static_cast<uint32_t>(chars_.size() - at);
     return true;
@@ -492,10 +529,12 @@ class JsonReader {
     return i;
   }
 
+  const char* begin_;
   const char* p_;
   const char* end_;
   std::vector<Token>& tokens_;
   std::string& chars_;
+  const std::string& source_;
   std::vector<Level> levels_;
   std::vector<Seen> seen_;
   size_t keys_ = 0;
@@ -504,7 +543,8 @@ class JsonReader {
 
 bool parse_json(const std::string& text, json& doc, std::string& error) {
   JsonDocument read;
-  JsonReader reader(text, read);
+  read.source_ = text;
+  JsonReader reader(read);
   if (!reader.read()) return library_parse(text, doc, error);
   if (!reader.twice().empty()) {
     error = reader.twice();
@@ -514,21 +554,26 @@ bool parse_json(const std::string& text, json& doc, std::string& error) {
   return true;
 }
 
-bool parse_json(const std::string& text, JsonDocument& doc, std::string& error) {
-  doc.from_library_ = false;
-  doc.library_ = json();
-  JsonReader reader(text, doc);
+bool JsonDocument::read_source(std::string& error) {
+  from_library_ = false;
+  library_ = json();
+  JsonReader reader(*this);
   bool read = reader.read();
   if (read && !reader.twice().empty()) {
     error = reader.twice();
     return false;
   }
   if (read) return true;
-  doc.tokens_.clear();
-  doc.chars_.clear();
-  if (!library_parse(text, doc.library_, error)) return false;
-  doc.from_library_ = true;
+  tokens_.clear();
+  chars_.clear();
+  if (!library_parse(source_, library_, error)) return false;
+  from_library_ = true;
   return true;
+}
+
+bool parse_json(const std::string& text, JsonDocument& doc, std::string& error) {
+  doc.source_ = text;
+  return doc.read_source(error);
 }
 
 bool read_json_file(const std::string& path, JsonDocument& doc, std::string& error) {
@@ -537,7 +582,8 @@ bool read_json_file(const std::string& path, JsonDocument& doc, std::string& err
     error = "cannot read the file: " + std::string(std::strerror(errno));
     return false;
   }
-  std::string text;
+  std::string& text = doc.source_;
+  text.clear();
   char buf[16 * 1024];
   size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
@@ -548,7 +594,7 @@ bool read_json_file(const std::string& path, JsonDocument& doc, std::string& err
     error = "cannot read the file: " + std::string(std::strerror(why));
     return false;
   }
-  return parse_json(text, doc, error);
+  return doc.read_source(error);
 }
 
 JsonDocument::Value JsonDocument::Value::member(std::string_view key) const {

@@ -19,8 +19,9 @@ class JsonDocument {
   enum class Kind : uint8_t { null, no, yes, integer, whole, real, text, key, array, object };
   struct Token {
     Kind kind = Kind::null;
-    uint32_t size = 0;  // a text's bytes, an array's elements, an object's members
-    uint32_t at = 0;    // a text's first byte in the texts; a container's end, past its values
+    bool decoded = false;  // a text with escapes, decoded apart from the source
+    uint32_t size = 0;     // a text's bytes, an array's elements, an object's members
+    uint32_t at = 0;       // a text's first byte; a container's end, past its values
     union {
       int64_t integer;
       uint64_t whole;
@@ -83,15 +84,22 @@ class JsonDocument {
 
  private:
   friend class JsonReader;
+  friend bool parse_json(const std::string& text, json& doc, std::string& error);
   friend bool parse_json(const std::string& text, JsonDocument& doc, std::string& error);
-  std::string_view text_of(const Token& t) const { return {chars_.data() + t.at, t.size}; }
+  friend bool read_json_file(const std::string& path, JsonDocument& doc, std::string& error);
+  // Reads source_ into the document; false with the reason as parse_json.
+  bool read_source(std::string& error);
+  std::string_view text_of(const Token& t) const {
+    return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
+  }
   // The token past value i and its members or elements.
   uint32_t after(uint32_t i) const {
     const Token& t = tokens_[i];
     return t.kind == Kind::array || t.kind == Kind::object ? t.at : i + 1;
   }
   std::vector<Token> tokens_;
-  std::string chars_;
+  std::string source_;  // the text, which holds the texts without escapes
+  std::string chars_;   // the texts with escapes, decoded
   bool from_library_ = false;
   json library_;
 };
