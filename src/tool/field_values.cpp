@@ -51,6 +51,13 @@ bool whole_number(const FieldInput& value, int64_t least, int64_t most, int64_t&
 }  // namespace
 
 bool utf8_to_cp437_exact(std::string_view text, std::string& out, std::string& error) {
+  // ASCII but its control characters, most texts of a return, has the same codes in both.
+  bool ascii = true;
+  for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) - 0x20u < 0x60u;
+  if (ascii) {
+    out.assign(text);
+    return true;
+  }
   out.clear();
   for (size_t i = 0; i < text.size();) {
     long u = platform::decode_utf8(text, i);
