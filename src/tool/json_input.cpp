@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -113,7 +112,6 @@ class JsonReader {
     chars_.clear();
     // A value takes two bytes at the least; a member of a return takes some sixteen.
     tokens_.reserve(doc.source_.size() / 2 + 1);
-    seen_.assign(std::bit_ceil(std::max<size_t>(64, doc.source_.size() / 8)), Seen{});
   }
 
   // Reads the whole text; false when the reader leaves the text to the library.
@@ -131,11 +129,16 @@ class JsonReader {
   static constexpr int kDeepest = 128;
   using Kind = JsonDocument::Kind;
   using Token = JsonDocument::Token;
+  // The keys of an object a short search over its earlier keys checks; those of a larger one
+  // go through the table of keys.
+  static constexpr uint32_t kFewKeys = 16;
   struct Level {
     bool object = false;
     uint32_t token = 0;  // the object's or array's token
     uint32_t key = 0;    // an object's member being read: its key's token
     size_t elements = 0;
+    uint32_t keys = 0;          // an object's keys noted
+    uint32_t few[kFewKeys]{};  // the tokens of its first keys
   };
   // A key of an object, in the table of the keys read so far.
   struct Seen {
@@ -192,7 +195,9 @@ class JsonReader {
     if (depth > kDeepest) return false;
     ++p_;
     const uint32_t at = push(Kind::object);
-    levels_.push_back({true, at, 0, 0});
+    levels_.emplace_back();
+    levels_.back().object = true;
+    levels_.back().token = at;
     space();
     uint32_t members = 0;
     if (p_ < end_ && *p_ == '}') {
@@ -230,7 +235,8 @@ class JsonReader {
     if (depth > kDeepest) return false;
     ++p_;
     const uint32_t at = push(Kind::array);
-    levels_.push_back({false, at, 0, 0});
+    levels_.emplace_back();
+    levels_.back().token = at;
     space();
     if (p_ < end_ && *p_ == ']') {
       ++p_;
@@ -261,9 +267,38 @@ class JsonReader {
     return h;
   }
 
-  // Enters key token `key` of object token `object` in the table of keys, noting the first
+  // The message for a key the object being read already has, unless one was noted before.
+  void note_twice(std::string_view name) {
+    if (twice_.empty())
+      twice_ = twice_message(name, place_of(levels_, [this](const Level& l) {
+                               return std::string(text_of(tokens_[l.key]));
+                             }));
+  }
+
+  // Notes key token `key` of object token `object`, the object being read, noting the first
   // key an object repeats.
   void note_key(uint32_t object, uint32_t key) {
+    Level& l = levels_.back();
+    const std::string_view name = text_of(tokens_[key]);
+    if (l.keys < kFewKeys) {
+      for (uint32_t j = 0; j < l.keys; ++j) {
+        const std::string_view earlier = text_of(tokens_[l.few[j]]);
+        if (earlier.size() == name.size() && (name.empty() || earlier.back() == name.back()) &&
+            earlier == name)
+          return note_twice(name);
+      }
+      l.few[l.keys++] = key;
+      return;
+    }
+    if (l.keys == kFewKeys)
+      for (uint32_t k : l.few) enter_key(object, k);
+    ++l.keys;
+    enter_key(object, key);
+  }
+
+  // Enters key token `key` of object token `object` in the table of keys, noting it when the
+  // object already has it.
+  void enter_key(uint32_t object, uint32_t key) {
     if (2 * (keys_ + 1) > seen_.size()) grow_seen();
     const std::string_view name = text_of(tokens_[key]);
     const size_t mask = seen_.size() - 1;
@@ -274,19 +309,13 @@ class JsonReader {
         ++keys_;
         return;
       }
-      if (s.object == object + 1 && text_of(tokens_[s.key]) == name) {
-        if (twice_.empty())
-          twice_ = twice_message(name, place_of(levels_, [this](const Level& l) {
-                                   return std::string(text_of(tokens_[l.key]));
-                                 }));
-        return;
-      }
+      if (s.object == object + 1 && text_of(tokens_[s.key]) == name) return note_twice(name);
     }
   }
 
   void grow_seen() {
     std::vector<Seen> old = std::move(seen_);
-    seen_.assign(2 * old.size(), Seen{});
+    seen_.assign(std::max<size_t>(256, 2 * old.size()), Seen{});
     const size_t mask = seen_.size() - 1;
     for (const Seen& s : old) {
       if (s.object == 0) continue;

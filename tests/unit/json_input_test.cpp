@@ -84,6 +84,45 @@ bool same(const tool::json& a, const tool::json& b) {
   return true;
 }
 
+// An object of `count` keys "k0", "k1", ..., then the keys of `more`, each with the value 0.
+std::string object_of(int count, const std::vector<std::string>& more) {
+  std::string text = "{";
+  for (int k = 0; k < count; ++k) text += "\"k" + std::to_string(k) + "\": 0, ";
+  for (const std::string& key : more) text += "\"" + key + "\": 0, ";
+  text += "\"end\": 0}";
+  return text;
+}
+
+TEST(JsonInput, AKeyTwiceIsFoundInObjectsOfEverySize) {
+  struct Case {
+    std::string text;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {object_of(40, {}), ""},
+      {object_of(15, {"k0"}), R"(key "k0" appears twice)"},
+      {object_of(16, {"k15"}), R"(key "k15" appears twice)"},
+      {object_of(20, {"k3"}), R"(key "k3" appears twice)"},
+      {object_of(20, {"k19"}), R"(key "k19" appears twice)"},
+      {object_of(300, {"k150", "k7"}), R"(key "k150" appears twice)"},
+      {"[" + object_of(30, {}) + ", " + object_of(30, {"k29"}) + "]",
+       R"(key "k29" appears twice in [1])"},
+      {R"({"": 1, "": 2})", R"(key "" appears twice)"},
+      {R"({"a": {"": 1}, "": {"": 2}})", ""},
+      {R"({"ab": 1, "cb": 2, "ba": 3})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    tool::json doc;
+    tool::JsonDocument read;
+    std::string error, read_error;
+    EXPECT_EQ(tool::parse_json(c.text, doc, error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(tool::parse_json(c.text, read, read_error), c.error.empty());
+    EXPECT_EQ(read_error, c.error);
+  }
+}
+
 TEST(JsonInput, TheReaderTakesWhatTheLibraryTakesAsTheSameValuesAndLeavesTheRestToIt) {
   struct Case {
     std::string text;
