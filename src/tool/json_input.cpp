@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -137,13 +138,15 @@ class JsonReader {
     uint32_t token = 0;  // the object's or array's token
     uint32_t key = 0;    // an object's member being read: its key's token
     size_t elements = 0;
-    uint32_t keys = 0;          // an object's keys noted
-    uint32_t few[kFewKeys]{};  // the tokens of its first keys
+    uint32_t keys = 0;                  // an object's keys noted
+    uint32_t few[kFewKeys]{};          // the tokens of its first keys
+    uint64_t signatures[kFewKeys]{};  // and their signatures
   };
   // A key of an object, in the table of the keys read so far.
   struct Seen {
     uint32_t object = 0;  // its object's token, plus 1; 0 for an empty slot
     uint32_t key = 0;
+    uint64_t signature = 0;
   };
 
   // The bytes that stand for themselves in a text: printable ASCII but the quote and backslash.
@@ -261,10 +264,24 @@ class JsonReader {
     return true;
   }
 
-  static uint32_t hash_of(std::string_view key, uint32_t object) {
-    uint32_t h = 2166136261u ^ (object * 0x9E3779B9u);
-    for (char c : key) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return h;
+  // A key's length with its first and last four bytes: keys that differ in them differ, so that
+  // most keys are told apart without comparing them.
+  static uint64_t signature_of(std::string_view key) {
+    uint64_t sig = key.size();
+    if (key.size() >= 4) {
+      uint32_t first = 0, last = 0;
+      std::memcpy(&first, key.data(), sizeof first);
+      std::memcpy(&last, key.data() + key.size() - sizeof last, sizeof last);
+      return sig ^ (static_cast<uint64_t>(first) << 8) ^ (static_cast<uint64_t>(last) << 32);
+    }
+    for (size_t i = 0; i < key.size(); ++i)
+      sig ^= static_cast<uint64_t>(static_cast<uint8_t>(key[i])) << (8 * (i + 1));
+    return sig;
+  }
+  static size_t hash_of(uint64_t signature, uint32_t object) {
+    // The product's high half, which every bit of the signature reaches, folded onto its low.
+    const uint64_t h = (signature ^ (static_cast<uint64_t>(object) << 40)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ h >> 32);
   }
 
   // The message for a key the object being read already has, unless one was noted before.
@@ -280,46 +297,49 @@ class JsonReader {
   void note_key(uint32_t object, uint32_t key) {
     Level& l = levels_.back();
     const std::string_view name = text_of(tokens_[key]);
+    const uint64_t signature = signature_of(name);
     if (l.keys < kFewKeys) {
-      for (uint32_t j = 0; j < l.keys; ++j) {
-        const std::string_view earlier = text_of(tokens_[l.few[j]]);
-        if (earlier.size() == name.size() && (name.empty() || earlier.back() == name.back()) &&
-            earlier == name)
+      for (uint32_t j = 0; j < l.keys; ++j)
+        if (l.signatures[j] == signature && text_of(tokens_[l.few[j]]) == name)
           return note_twice(name);
-      }
-      l.few[l.keys++] = key;
+      l.few[l.keys] = key;
+      l.signatures[l.keys++] = signature;
       return;
     }
     if (l.keys == kFewKeys)
-      for (uint32_t k : l.few) enter_key(object, k);
+      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(object, l.few[j], l.signatures[j]);
     ++l.keys;
-    enter_key(object, key);
+    enter_key(object, key, signature);
   }
 
   // Enters key token `key` of object token `object` in the table of keys, noting it when the
   // object already has it.
-  void enter_key(uint32_t object, uint32_t key) {
+  void enter_key(uint32_t object, uint32_t key, uint64_t signature) {
     if (2 * (keys_ + 1) > seen_.size()) grow_seen();
-    const std::string_view name = text_of(tokens_[key]);
     const size_t mask = seen_.size() - 1;
-    for (size_t i = hash_of(name, object) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash_of(signature, object) & mask;; i = (i + 1) & mask) {
       Seen& s = seen_[i];
       if (s.object == 0) {
-        s = {object + 1, key};
+        s = {object + 1, key, signature};
         ++keys_;
         return;
       }
-      if (s.object == object + 1 && text_of(tokens_[s.key]) == name) return note_twice(name);
+      if (s.object == object + 1 && s.signature == signature) {
+        const std::string_view name = text_of(tokens_[key]);
+        if (text_of(tokens_[s.key]) == name) return note_twice(name);
+      }
     }
   }
 
   void grow_seen() {
     std::vector<Seen> old = std::move(seen_);
-    seen_.assign(std::max<size_t>(256, 2 * old.size()), Seen{});
+    // First sized for a member in every eight bytes of the text, which a return never passes.
+    const size_t first = std::bit_ceil(std::max<size_t>(256, static_cast<size_t>(end_ - begin_) / 8));
+    seen_.assign(old.empty() ? first : 2 * old.size(), Seen{});
     const size_t mask = seen_.size() - 1;
     for (const Seen& s : old) {
       if (s.object == 0) continue;
-      size_t i = hash_of(text_of(tokens_[s.key]), s.object - 1) & mask;
+      size_t i = hash_of(s.signature, s.object - 1) & mask;
       while (seen_[i].object != 0) i = (i + 1) & mask;
       seen_[i] = s;
     }
