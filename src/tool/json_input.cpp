@@ -97,8 +97,8 @@ bool library_parse(const std::string& text, json& doc, std::string& error) {
 
 // A strict reader of JSON text into a flat list of tokens, then into a document. It takes what
 // the library takes and reads it into the same values, except for what a return never holds (a
-// byte order mark, nesting deeper than kDeepest, a number beyond a double), which it leaves to
-// the library, as it does any text that is not JSON, for the library's message.
+// byte order mark, nesting deeper than kDeepest, a zero byte after the value), which it leaves
+// to the library, as it does any text that is not JSON, for the library's message.
 class JsonReader {
  public:
   // Reads the document's source into it.
@@ -111,7 +111,7 @@ class JsonReader {
         source_(doc.source_) {
     tokens_.clear();
     chars_.clear();
-    // A value takes two bytes at the least; a member of a return takes some sixteen.
+    // A value takes two bytes at the least.
     tokens_.reserve(doc.source_.size() / 2 + 1);
   }
 
@@ -135,7 +135,6 @@ class JsonReader {
   static constexpr uint32_t kFewKeys = 16;
   struct Level {
     bool object = false;
-    uint32_t token = 0;  // the object's or array's token
     uint32_t key = 0;    // an object's member being read: its key's token
     size_t elements = 0;
     uint32_t keys = 0;                  // an object's keys noted
@@ -200,7 +199,6 @@ class JsonReader {
     const uint32_t at = push(Kind::object);
     levels_.emplace_back();
     levels_.back().object = true;
-    levels_.back().token = at;
     space();
     uint32_t members = 0;
     if (p_ < end_ && *p_ == '}') {
@@ -239,7 +237,6 @@ class JsonReader {
     ++p_;
     const uint32_t at = push(Kind::array);
     levels_.emplace_back();
-    levels_.back().token = at;
     space();
     if (p_ < end_ && *p_ == ']') {
       ++p_;
