@@ -37,21 +37,27 @@ std::string describe_char(char32_t u) {
   return s;
 }
 
-bool whole_number(const json& value, int64_t least, int64_t most, int64_t& out) {
-  if (value.is_number_unsigned()) {
-    uint64_t v = value.get<uint64_t>();
-    if (v > static_cast<uint64_t>(most)) return false;
-    out = static_cast<int64_t>(v);
+bool whole_number(const FieldInput& value, int64_t least, int64_t most, int64_t& out) {
+  if (value.kind == FieldInput::Kind::whole) {
+    if (value.whole > static_cast<uint64_t>(most)) return false;
+    out = static_cast<int64_t>(value.whole);
     return true;
   }
-  if (!value.is_number_integer()) return false;
-  out = value.get<int64_t>();
+  if (value.kind != FieldInput::Kind::integer) return false;
+  out = value.integer;
   return out >= least && out <= most;
 }
 
 }  // namespace
 
 bool utf8_to_cp437_exact(std::string_view text, std::string& out, std::string& error) {
+  // ASCII but its control characters, most texts of a return, has the same codes in both.
+  bool ascii = true;
+  for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) - 0x20u < 0x60u;
+  if (ascii) {
+    out.assign(text);
+    return true;
+  }
   out.clear();
   for (size_t i = 0; i < text.size();) {
     long u = platform::decode_utf8(text, i);
@@ -142,17 +148,37 @@ json field_value(const table1a& d) {
   }
 }
 
+FieldInput field_input(const json& value) {
+  FieldInput in;
+  if (value.is_string()) {
+    in.kind = FieldInput::Kind::text;
+    in.text = value.get_ref<const std::string&>();
+  } else if (value.is_number_unsigned()) {
+    in.kind = FieldInput::Kind::whole;
+    in.whole = value.get<uint64_t>();
+  } else if (value.is_number_integer()) {
+    in.kind = FieldInput::Kind::integer;
+    in.integer = value.get<int64_t>();
+  }
+  return in;
+}
+
 bool store_field_value(const table1a& d, const json& value, std::string& error) {
+  return store_field_value(d, field_input(value), error);
+}
+
+bool store_field_value(const table1a& d, const FieldInput& value, std::string& error) {
   char type = decode_type(d.dcode);
+  const bool is_text = value.kind == FieldInput::Kind::text;
   switch (type) {
     case 'A':
     case 'B':
     case 'Y': {
-      if (!value.is_string()) {
+      if (!is_text) {
         error = type == 'A' ? "must be a text" : "must be a one-character text";
         return false;
       }
-      std::string_view text = value.get_ref<const std::string&>();
+      std::string_view text = value.text;
       const bool emptied = type == 'A' && !text.empty() && text[0] == '\0';
       if (emptied) text.remove_prefix(1);
       std::string bytes;
@@ -193,7 +219,7 @@ bool store_field_value(const table1a& d, const json& value, std::string& error) 
     }
     default: {
       int64_t v = 0;
-      if (!value.is_string() || !amount_form(value.get_ref<const std::string&>(), v)) {
+      if (!is_text || !amount_form(value.text, v)) {
         error = "must be an amount text with exactly two decimals, such as \"-12.50\"";
         return false;
       }

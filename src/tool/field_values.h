@@ -35,9 +35,20 @@ bool amount_form(std::string_view text, int64_t& hundredths);
 // numbers (N I) as integers, texts (A) without trailing blanks, characters (B Y) as one-character
 // strings.
 json field_value(const table1a& d);
+// What store_field_value needs to know of a JSON value: whether it is a text or a whole number
+// (told apart as the library does, unsigned without a minus), and which.
+struct FieldInput {
+  enum class Kind : uint8_t { other, text, integer, whole } kind = Kind::other;
+  std::string_view text;
+  int64_t integer = 0;
+  uint64_t whole = 0;
+};
+FieldInput field_input(const json& value);
+
 // Stores a JSON value into a bound field; false with the reason when it is of the wrong kind
 // or does not fit. A one-character field takes "" as its empty value; a text field takes a
 // leading U+0000 as the zero byte field_text_utf8 writes.
 bool store_field_value(const table1a& d, const json& value, std::string& error);
+bool store_field_value(const table1a& d, const FieldInput& value, std::string& error);
 
 }  // namespace de91::tool

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +20,6 @@
 #include "util/util.h"
 
 namespace {
-
-using de91::tool::json;
 
 constexpr const char* kUsage =
     "Usage: de91-tool COMMAND ARGUMENTS [OPTIONS]\n"
@@ -197,24 +193,15 @@ bool is_json_path(const std::string& path) {
   return ext == ".json";
 }
 
-bool read_json(const std::string& path, json& doc, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the file: " + std::string(std::strerror(errno));
-    return false;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return de91::tool::parse_json(text, doc, error);
-}
-
 // Reads a return (a saved return, or JSON by its ".json" name) into memory.
 bool load_return(de91::tool::ToolSession& session, const std::string& path, bool& whole,
                  std::string& error) {
   if (!is_json_path(path)) return session.read_return(path, error);
   session.begin_return();
-  json doc;
+  de91::tool::JsonDocument doc;
   char setting = 'N';
-  if (!read_json(path, doc, error) || !de91::tool::whole_dollars_of(doc, setting, error) ||
+  if (!de91::tool::read_json_file(path, doc, error) ||
+      !de91::tool::whole_dollars_of(doc, setting, error) ||
       !de91::tool::return_from_json(doc, error))
     return false;
   whole = whole || setting == 'Y';

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
+#include "tool/field_names.h"
 #include "util/util.h"
 
 namespace de91::tool {
@@ -68,7 +70,7 @@ int hex_digit(char c) {
 }
 
 // The trailer's bytes from its text; false when it is not kTrailerDigits hexadecimal digits.
-bool trailer_from(const std::string& text) {
+bool trailer_from(std::string_view text) {
   if (text.size() != kTrailerDigits) return false;
   uint8_t bytes[sizeof save_trailer];
   for (size_t k = 0; k < sizeof bytes; ++k) {
@@ -89,7 +91,7 @@ void pad_into(char* dst, const std::string& text, size_t width) {
 }
 
 template <size_t N>
-bool known_key(const std::string& key, const char* const (&keys)[N]) {
+bool known_key(std::string_view key, const char* const (&keys)[N]) {
   for (const char* k : keys)
     if (key == k) return true;
   return false;
@@ -120,14 +122,6 @@ bool repeats_earlier(int t, int k) {
   return false;
 }
 
-// The field numbers of type t that the name stands for (more than one for a repeated field).
-std::vector<int> fields_named(int t, const std::string& name) {
-  std::vector<int> out;
-  for (int k = 0; k < binding_of(t).count; ++k)
-    if (field_name(t, k) == name) out.push_back(k);
-  return out;
-}
-
 // Puts type t's screen and instance inst's values and flag bytes in front.
 bool make_current(int t, int inst) {
   if (!load_forms(t) || !load_data(t, inst)) return false;
@@ -139,22 +133,149 @@ std::string instance_label(int t, int copy) {
   return std::string(form_code[t]) + " copy " + std::to_string(copy);
 }
 
+// A value of the library's document seen as a JsonDocument::Value is, so that one importer
+// reads both.
+class LibraryValue {
+ public:
+  LibraryValue() = default;
+  explicit LibraryValue(const json& v) : v_(&v) {}
+  bool present() const { return v_ != nullptr; }
+  bool is_null() const { return v_ == nullptr || v_->is_null(); }
+  bool is_object() const { return present() && v_->is_object(); }
+  bool is_array() const { return present() && v_->is_array(); }
+  bool is_string() const { return present() && v_->is_string(); }
+  bool is_integer() const { return present() && v_->is_number_integer(); }
+  std::string_view text() const { return v_->get_ref<const std::string&>(); }
+  int64_t as_integer() const { return v_->get<int64_t>(); }
+  size_t size() const { return present() ? v_->size() : 0; }
+  std::string dump() const { return v_->dump(); }
+  FieldInput input() const { return field_input(*v_); }
+  LibraryValue member(std::string_view key) const {
+    if (!is_object()) return {};
+    auto it = v_->find(key);
+    return it == v_->end() ? LibraryValue() : LibraryValue(*it);
+  }
+  template <class Visit>
+  bool each_member(Visit&& visit) const {
+    for (const auto& [key, value] : v_->items())
+      if (!visit(std::string_view(key), LibraryValue(value))) return false;
+    return true;
+  }
+  template <class Visit>
+  bool each_element(Visit&& visit) const {
+    for (size_t i = 0; i < v_->size(); ++i)
+      if (!visit(i, LibraryValue((*v_)[i]))) return false;
+    return true;
+  }
+
+ private:
+  const json* v_ = nullptr;
+};
+
+// A text as JSON writes it, quoted and with its escapes, as the library dumps one.
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// A value of the document the strict reader reads, with what the importer asks of one.
+class TokenValue {
+ public:
+  TokenValue() = default;
+  explicit TokenValue(JsonDocument::Value v) : v_(v) {}
+  bool present() const { return v_.present(); }
+  bool is_null() const { return v_.is_null(); }
+  bool is_object() const { return v_.is_object(); }
+  bool is_array() const { return v_.is_array(); }
+  bool is_string() const { return v_.is_string(); }
+  bool is_integer() const { return v_.is_integer(); }
+  std::string_view text() const { return v_.text(); }
+  int64_t as_integer() const {
+    return v_.is_unsigned() ? static_cast<int64_t>(v_.whole()) : v_.integer();
+  }
+  size_t size() const { return v_.size(); }
+  // What the library dumps of a text or a whole number, the only values a message quotes.
+  std::string dump() const {
+    if (v_.is_string()) return quoted(v_.text());
+    if (v_.is_unsigned()) return std::to_string(v_.whole());
+    return std::to_string(v_.integer());
+  }
+  FieldInput input() const {
+    FieldInput in;
+    if (v_.is_string()) {
+      in.kind = FieldInput::Kind::text;
+      in.text = v_.text();
+    } else if (v_.is_unsigned()) {
+      in.kind = FieldInput::Kind::whole;
+      in.whole = v_.whole();
+    } else if (v_.is_integer()) {
+      in.kind = FieldInput::Kind::integer;
+      in.integer = v_.integer();
+    }
+    return in;
+  }
+  TokenValue member(std::string_view key) const { return TokenValue(v_.member(key)); }
+  template <class Visit>
+  bool each_member(Visit&& visit) const {
+    return v_.each_member(
+        [&](std::string_view key, JsonDocument::Value value) { return visit(key, TokenValue(value)); });
+  }
+  template <class Visit>
+  bool each_element(Visit&& visit) const {
+    return v_.each_element(
+        [&](size_t i, JsonDocument::Value value) { return visit(i, TokenValue(value)); });
+  }
+
+ private:
+  JsonDocument::Value v_;
+};
+
 // Reads one JSON return into memory, one record at a time, as the program adds forms.
+template <class Value>
 class Importer {
  public:
-  bool run(const json& doc, std::string& error);
+  bool run(const Value& doc, std::string& error);
 
  private:
   bool fail(const std::string& what) {
     error_ = where_.empty() ? what : where_ + ": " + what;
     return false;
   }
-  bool read_record(const json& rec, size_t index);
+  template <size_t N>
+  bool known_keys(const Value& object, const char* const (&keys)[N], const char* prefix) {
+    return object.each_member([&](std::string_view key, const Value&) {
+      return known_key(key, keys) || fail(prefix + std::string("unknown key \"") +
+                                          std::string(key) + "\"");
+    });
+  }
+  bool read_record(const Value& rec, size_t index);
   bool start_main_form(int t);
-  bool add_supporting(int t, const json& rec);
-  bool find_parent(int t, const json& parent, int& inst, int& fld);
-  bool store_fields(int t, const json& fields);
-  bool note_overrides(int t, int inst, const json& names);
+  bool add_supporting(int t, const Value& rec);
+  bool find_parent(int t, const Value& parent, int& inst, int& fld);
+  bool store_fields(int t, const Value& fields);
+  bool note_overrides(int t, int inst, const Value& names);
   bool apply_overrides();
 
   std::string where_;
@@ -162,12 +283,11 @@ class Importer {
   std::vector<std::pair<int, std::vector<int>>> overrides_;
 };
 
-bool Importer::run(const json& doc, std::string& error) {
+template <class Value>
+bool Importer<Value>::run(const Value& doc, std::string& error) {
   bool ok = [&] {
     if (!doc.is_object()) return fail("the return must be a JSON object");
-    for (const auto& [key, value] : doc.items()) {
-      if (!known_key(key, kTopKeys)) return fail("unknown key \"" + key + "\"");
-    }
+    if (!known_keys(doc, kTopKeys, "")) return false;
     zap_values();
     zap_table4();
     for (table5& a : actforms) a = table5{};
@@ -175,29 +295,28 @@ bool Importer::run(const json& doc, std::string& error) {
     frminmem = 0;
     datainbuff = 0;
     overrides_.clear();
-    if (doc.contains("description")) {
-      const json& d = doc["description"];
+    if (const Value d = doc.member("description"); d.present()) {
       std::string bytes, why;
       if (!d.is_string()) return fail("key \"description\": must be a text");
-      if (!utf8_to_cp437_exact(d.get_ref<const std::string&>(), bytes, why))
-        return fail("key \"description\": " + why);
+      if (!utf8_to_cp437_exact(d.text(), bytes, why)) return fail("key \"description\": " + why);
       if (bytes.size() > kDescChars)
         return fail("key \"description\": is longer than " + std::to_string(kDescChars) +
                     " characters");
       pad_into(cdesc, bytes, kDescChars);
     }
     std::memset(save_trailer, 0, sizeof save_trailer);
-    if (doc.contains("trailer") &&
-        (!doc["trailer"].is_string() || !trailer_from(doc["trailer"].get<std::string>())))
+    if (const Value tr = doc.member("trailer");
+        tr.present() && (!tr.is_string() || !trailer_from(tr.text())))
       return fail("key \"trailer\": must be the trailer's " + std::to_string(kTrailerDigits) +
                   " hexadecimal digits, such as \"00000000\"");
-    if (!doc.contains("forms") || !doc["forms"].is_array() || doc["forms"].empty())
+    const Value forms = doc.member("forms");
+    if (!forms.is_array() || forms.size() == 0)
       return fail("key \"forms\": must be a list of forms, the main form first");
-    const json& forms = doc["forms"];
-    for (size_t i = 0; i < forms.size(); ++i) {
-      where_ = "forms[" + std::to_string(i) + "]";
-      if (!read_record(forms[i], i)) return false;
-    }
+    if (!forms.each_element([&](size_t i, const Value& rec) {
+          where_ = "forms[" + std::to_string(i) + "]";
+          return read_record(rec, i);
+        }))
+      return false;
     where_.clear();
     if (!apply_overrides()) return false;
     return make_current(actforms[0].aform, 0) || fail("the main form cannot be loaded");
@@ -206,40 +325,41 @@ bool Importer::run(const json& doc, std::string& error) {
   return ok;
 }
 
-bool Importer::read_record(const json& rec, size_t index) {
+template <class Value>
+bool Importer<Value>::read_record(const Value& rec, size_t index) {
   if (!rec.is_object()) return fail("must be a JSON object");
-  for (const auto& [key, value] : rec.items()) {
-    if (!known_key(key, kRecordKeys)) return fail("unknown key \"" + key + "\"");
-  }
-  if (!rec.contains("form") || !rec["form"].is_string())
-    return fail("key \"form\": must be a form code such as \"MA1\"");
-  const std::string& code = rec["form"].get_ref<const std::string&>();
+  if (!known_keys(rec, kRecordKeys, "")) return false;
+  const Value form_key = rec.member("form");
+  if (!form_key.is_string()) return fail("key \"form\": must be a form code such as \"MA1\"");
+  const std::string code(form_key.text());
   int t = form_type_of(code);
   if (!valid_type(t)) return fail("unknown form code \"" + code + "\"");
   where_ += " (" + code + ")";
-  if (rec.contains("copy") && !rec["copy"].is_number_integer())
-    return fail("key \"copy\": must be a whole number");
-  if (rec.contains("fields") && !rec["fields"].is_object())
+  const Value copy = rec.member("copy"), fields = rec.member("fields"),
+              overrides = rec.member("overrides"), parent = rec.member("parent");
+  if (copy.present() && !copy.is_integer()) return fail("key \"copy\": must be a whole number");
+  if (fields.present() && !fields.is_object())
     return fail("key \"fields\": must be an object of field names and values");
-  if (rec.contains("overrides") && !rec["overrides"].is_array())
+  if (overrides.present() && !overrides.is_array())
     return fail("key \"overrides\": must be a list of field names");
   bool main_form = t == 1 || t == 2;
   if (index == 0 && !main_form) return fail("the first form must be the main form, MA1 or MA1NR");
   if (index > 0 && main_form)
     return fail("a return has one main form, and forms[0] is " +
                 std::string(form_code[actforms[0].aform]));
-  if (main_form && rec.contains("copy") && rec["copy"] != 1)
+  if (main_form && copy.present() && copy.as_integer() != 1)
     return fail("key \"copy\": the main form is copy 1");
-  if (main_form && rec.contains("parent")) return fail("key \"parent\": the main form has none");
+  if (main_form && parent.present()) return fail("key \"parent\": the main form has none");
   if (main_form ? !start_main_form(t) : !add_supporting(t, rec)) return false;
   int inst = ctr5;
   where_ = "forms[" + std::to_string(index) + "] (" + instance_label(t, actforms[inst].copy) + ")";
-  if (rec.contains("fields") && !store_fields(t, rec["fields"])) return false;
+  if (fields.present() && !store_fields(t, fields)) return false;
   set_formid(t, inst);
-  return !rec.contains("overrides") || note_overrides(t, inst, rec["overrides"]);
+  return !overrides.present() || note_overrides(t, inst, overrides);
 }
 
-bool Importer::start_main_form(int t) {
+template <class Value>
+bool Importer<Value>::start_main_form(int t) {
   fMA1 = xMA1{};
   if (form[t].scroffset == 0 || !load_forms(t))
     return fail("the screen of " + std::string(form_code[t]) + " cannot be read");
@@ -253,11 +373,12 @@ bool Importer::start_main_form(int t) {
   return true;
 }
 
-bool Importer::add_supporting(int t, const json& rec) {
+template <class Value>
+bool Importer<Value>::add_supporting(int t, const Value& rec) {
   int next_copy = form[t].inuse + 1;
-  if (rec.contains("copy") && rec["copy"].get<int64_t>() != next_copy)
-    return fail("key \"copy\": is " + rec["copy"].dump() + " where the next copy of " +
-                form_code[t] + " is " + std::to_string(next_copy));
+  if (const Value copy = rec.member("copy"); copy.present() && copy.as_integer() != next_copy)
+    return fail("key \"copy\": is " + copy.dump() + " where the next copy of " + form_code[t] +
+                " is " + std::to_string(next_copy));
   if (form[t].scroffset == 0)
     return fail("form " + std::string(form_code[t]) + " is not available");
   if (t != kListForm && ok_to_add_form(t) != 0)
@@ -270,7 +391,7 @@ bool Importer::add_supporting(int t, const json& rec) {
   if (form[t].maxcopy > 1 && diskspc(d_work[0]) < kCopySpace)
     return fail("not enough temporary work space for another copy");
   int parent = 0, fld = 0;
-  if (!find_parent(t, rec.contains("parent") ? rec["parent"] : json(), parent, fld)) return false;
+  if (!find_parent(t, rec.member("parent"), parent, fld)) return false;
   if (actforms[parent].lvl >= kMaxLevel)
     return fail("its parent is " + std::to_string(kMaxLevel) + " forms deep and takes no more");
   int n = newentry(t, parent, fld);
@@ -283,24 +404,24 @@ bool Importer::add_supporting(int t, const json& rec) {
   return true;
 }
 
-bool Importer::find_parent(int t, const json& parent, int& inst, int& fld) {
+template <class Value>
+bool Importer<Value>::find_parent(int t, const Value& parent, int& inst, int& fld) {
   if (!parent.is_null() && !parent.is_object())
     return fail("key \"parent\": must be an object with the parent's form, copy and line");
   if (parent.is_object()) {
-    for (const auto& [key, value] : parent.items()) {
-      if (!known_key(key, kParentKeys)) return fail("key \"parent\": unknown key \"" + key + "\"");
-    }
+    if (!known_keys(parent, kParentKeys, "key \"parent\": ")) return false;
     for (const char* key : {"form", "line", "line2"})
-      if (parent.contains(key) && !parent[key].is_string())
+      if (const Value v = parent.member(key); v.present() && !v.is_string())
         return fail("key \"parent." + std::string(key) + "\": must be a text");
-    if (parent.contains("copy") && !parent["copy"].is_number_integer())
+    if (const Value v = parent.member("copy"); v.present() && !v.is_integer())
       return fail("key \"parent.copy\": must be a whole number");
   }
   auto text = [&](const char* key) {
-    return parent.is_object() && parent.contains(key) ? parent[key].get<std::string>()
-                                                      : std::string();
+    const Value v = parent.member(key);
+    return v.present() ? std::string(v.text()) : std::string();
   };
-  int64_t pcopy = parent.is_object() && parent.contains("copy") ? parent["copy"].get<int64_t>() : 1;
+  const Value copy = parent.member("copy");
+  int64_t pcopy = copy.present() ? copy.as_integer() : 1;
   std::string pcode = text("form"), line = text("line"), line2 = text("line2");
 
   if (t != kListForm) {
@@ -331,10 +452,10 @@ bool Importer::find_parent(int t, const json& parent, int& inst, int& fld) {
     return fail("key \"parent\": " + pcode + " copy " + std::to_string(pcopy) +
                 " is not among the forms before it");
   inst = track_chain(pt, static_cast<int>(pcopy));
-  std::vector<int> lines = fields_named(pt, line);
+  std::span<const NamedField> lines = fields_named(pt, line);
   if (lines.empty())
     return fail("key \"parent.line\": " + pcode + " has no field \"" + line + "\"");
-  fld = lines.front();
+  fld = lines.front().field;
   if (!line2.empty() && line2 != line)
     return fail("key \"parent.line2\": a LIST hangs on one line, " + line);
   if (!make_current(pt, inst)) return fail("the values of its parent cannot be loaded");
@@ -345,40 +466,62 @@ bool Importer::find_parent(int t, const json& parent, int& inst, int& fld) {
   return true;
 }
 
-bool Importer::store_fields(int t, const json& fields) {
-  for (const auto& [name, value] : fields.items()) {
-    std::vector<int> ks = fields_named(t, name);
-    if (ks.empty()) return fail("unknown field \"" + name + "\"");
-    for (int k : ks) {
+template <class Value>
+bool Importer<Value>::store_fields(int t, const Value& fields) {
+  return fields.each_member([&](std::string_view name, const Value& value) {
+    std::span<const NamedField> ks = fields_named(t, name);
+    if (ks.empty()) return fail("unknown field \"" + std::string(name) + "\"");
+    const FieldInput input = value.input();
+    for (const NamedField& f : ks) {
       std::string why;
-      if (dsupp[k].uval == nullptr)
-        return fail("field \"" + name + "\": has no place in the record");
-      if (!store_field_value(dsupp[k], value, why)) return fail("field \"" + name + "\": " + why);
+      const table1a& d = dsupp[f.field];
+      if (d.uval == nullptr)
+        return fail("field \"" + std::string(name) + "\": has no place in the record");
+      if (!store_field_value(d, input, why))
+        return fail("field \"" + std::string(name) + "\": " + why);
     }
-  }
-  return true;
+    return true;
+  });
 }
 
-bool Importer::note_overrides(int t, int inst, const json& names) {
+template <class Value>
+bool Importer<Value>::note_overrides(int t, int inst, const Value& names) {
   std::vector<int> ks;
-  for (const json& n : names) {
-    if (!n.is_string()) return fail("key \"overrides\": must be a list of field names");
-    std::vector<int> more = fields_named(t, n.get<std::string>());
-    if (more.empty()) return fail("key \"overrides\": unknown field " + n.dump());
-    ks.insert(ks.end(), more.begin(), more.end());
-  }
+  if (!names.each_element([&](size_t, const Value& n) {
+        if (!n.is_string()) return fail("key \"overrides\": must be a list of field names");
+        std::span<const NamedField> more = fields_named(t, n.text());
+        if (more.empty()) return fail("key \"overrides\": unknown field " + n.dump());
+        for (const NamedField& f : more) ks.push_back(f.field);
+        return true;
+      }))
+    return false;
   overrides_.emplace_back(inst, std::move(ks));
   return true;
 }
 
 // The override marks go on last, so that linking a supporting form to a marked line does not
 // clear a mark the return had with the link.
-bool Importer::apply_overrides() {
+template <class Value>
+bool Importer<Value>::apply_overrides() {
   for (const auto& [inst, ks] : overrides_) {
     int t = actforms[inst].aform;
     if (!make_current(t, inst) || actp == nullptr) return fail("the work file failed");
     for (int k : ks) actp[k] = static_cast<uint8_t>(actp[k] | kOverride);
   }
+  return true;
+}
+
+// The whole-dollar setting of a return, as whole_dollars_of.
+template <class Value>
+bool whole_dollars_in(const Value& doc, char& setting, std::string& error) {
+  setting = 'N';
+  const Value w = doc.member("whole_dol");
+  if (!w.present()) return true;
+  if (!w.is_string() || (w.text() != "Y" && w.text() != "N")) {
+    error = "key \"whole_dol\": must be \"Y\" or \"N\"";
+    return false;
+  }
+  setting = w.text()[0];
   return true;
 }
 
@@ -1132,20 +1275,23 @@ json results_json() {
 }
 
 bool return_from_json(const json& doc, std::string& error) {
-  Importer importer;
-  return importer.run(doc, error);
+  Importer<LibraryValue> importer;
+  return importer.run(LibraryValue(doc), error);
+}
+
+bool return_from_json(const JsonDocument& doc, std::string& error) {
+  if (const json* library = doc.library()) return return_from_json(*library, error);
+  Importer<TokenValue> importer;
+  return importer.run(TokenValue(doc.root()), error);
 }
 
 bool whole_dollars_of(const json& doc, char& setting, std::string& error) {
-  setting = 'N';
-  if (!doc.is_object() || !doc.contains("whole_dol")) return true;
-  const json& w = doc["whole_dol"];
-  if (!w.is_string() || (w != "Y" && w != "N")) {
-    error = "key \"whole_dol\": must be \"Y\" or \"N\"";
-    return false;
-  }
-  setting = w.get<std::string>()[0];
-  return true;
+  return whole_dollars_in(LibraryValue(doc), setting, error);
+}
+
+bool whole_dollars_of(const JsonDocument& doc, char& setting, std::string& error) {
+  if (const json* library = doc.library()) return whole_dollars_of(*library, setting, error);
+  return whole_dollars_in(TokenValue(doc.root()), setting, error);
 }
 
 }  // namespace de91::tool

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/value_records.h"
+#include "tool/json_input.h"
 #include "tool/field_values.h"
 
 namespace de91::tool {
@@ -93,8 +94,10 @@ json results_json();
 // would and linking it to its parent, and takes its trailer (0 when it names none); false with a
 // message naming the offending record or key.
 bool return_from_json(const json& doc, std::string& error);
+bool return_from_json(const JsonDocument& doc, std::string& error);
 // The whole-dollar setting a JSON return asks for ('Y' or 'N', 'N' when it has none); false
 // when its value is something else.
 bool whole_dollars_of(const json& doc, char& setting, std::string& error);
+bool whole_dollars_of(const JsonDocument& doc, char& setting, std::string& error);
 
 }  // namespace de91::tool

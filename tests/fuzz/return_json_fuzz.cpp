@@ -42,12 +42,39 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const tool::json doc = tool::json::parse(data, data + size, nullptr, false);
-  if (doc.is_discarded()) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const tool::json doc = tool::json::parse(text, nullptr, false);
+  // What de91-tool's reader takes, the library takes as the same values.
+  tool::json read;
   std::string error;
+  if (tool::parse_json(text, read, error) && (doc.is_discarded() || read != doc)) std::abort();
+  if (doc.is_discarded()) return 0;
   char setting = 'N';
-  if (!tool::whole_dollars_of(doc, setting, error) || !tool::return_from_json(doc, error)) return 0;
+  if (!tool::whole_dollars_of(doc, setting, error) || !tool::return_from_json(doc, error)) {
+    // Refused from the reader's document too, with the same message.
+    tool::JsonDocument document;
+    std::string why;
+    char ignored = 'N';
+    if (tool::parse_json(text, document, why) && tool::whole_dollars_of(document, ignored, why) &&
+        tool::return_from_json(document, why))
+      std::abort();
+    if (why != error && why.find("appears twice") == std::string::npos) std::abort();
+    return 0;
+  }
   if (!fuzz::return_consistent()) std::abort();
+  {
+    // Imported from the reader's document, the return exports alike.
+    tool::json by_library, by_reader;
+    tool::JsonDocument document;
+    char same = 'N';
+    if (!tool::return_to_json(by_library, error)) return 0;
+    if (tool::parse_json(text, document, error)) {
+      if (!tool::whole_dollars_of(document, same, error) || same != setting ||
+          !tool::return_from_json(document, error) || !tool::return_to_json(by_reader, error) ||
+          by_reader != by_library)
+        std::abort();
+    }
+  }
   // What was imported exports to JSON that imports to the same return.
   tool::json first, second;
   if (!tool::return_to_json(first, error)) return 0;

@@ -25,11 +25,20 @@ int ma1_field(const char* name) {
   return -1;
 }
 
+// The return exported after importing the text as the library parses it, and the same after
+// importing it as de91-tool reads it, which must agree.
 json import_export(const std::string& text) {
   std::string error;
   EXPECT_TRUE(tool::return_from_json(json::parse(text), error)) << error;
   json out;
   EXPECT_TRUE(tool::return_to_json(out, error)) << error;
+  tool::JsonDocument doc;
+  EXPECT_TRUE(tool::parse_json(text, doc, error)) << error;
+  EXPECT_EQ(doc.library(), nullptr);
+  EXPECT_TRUE(tool::return_from_json(doc, error)) << error;
+  json read;
+  EXPECT_TRUE(tool::return_to_json(read, error)) << error;
+  EXPECT_EQ(read, out);
   return out;
 }
 
@@ -172,12 +181,79 @@ TEST(ReturnJson, RefusesWhatTheProgramCouldNotHoldNamingTheRecordAndKey) {
        "forms[2] (MABD): a return holds at most 1 of MABD"},
       {R"({"forms": [{"form": "MA1"}, {"form": "MABD", "copy": 2}]})",
        "key \"copy\": is 2 where the next copy of MABD is 1"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "MABD", "copy": 18446744073709551615}]})",
+       "key \"copy\": is 18446744073709551615 where the next copy of MABD is 1"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "MABD", "copy": -3}]})",
+       "key \"copy\": is -3 where the next copy of MABD is 1"},
+      {R"({"forms": [{"form": "MA1", "copy": 1.0}]})", "key \"copy\": must be a whole number"},
+      {R"({"forms": [{"form": "MA1", "copy": 2}]})", "key \"copy\": the main form is copy 1"},
+      {R"({"forms": [{"form": "MA1", "overrides": ["no\u0001pe\"\\é"]}]})",
+       "key \"overrides\": unknown field \"no\\u0001pe\\\"\\\\é\""},
+      {R"({"forms": [{"form": "MA1", "overrides": [3]}]})",
+       "key \"overrides\": must be a list of field names"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "LIST", "parent": null}]})",
+       "a LIST needs the form and line"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "LIST", "parent": {"form": "MA1", "copy": "1",
+                                                                  "line": "line10"}}]})",
+       "key \"parent.copy\": must be a whole number"},
+      {R"({"forms": [{"form": "MA1"}, {"form": "LIST", "parent": {"form": "MA1", "shade": 1}}]})",
+       "key \"parent\": unknown key \"shade\""},
+      {R"({"forms": [{"form": "MA1", "fields": {"line26dep": 1.0}}]})",
+       "field \"line26dep\": must be a whole number from"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line26dep": 18446744073709551615}}]})",
+       "field \"line26dep\": must be a whole number from"},
+      {R"({"forms": [{"form": "MA1", "fields": {"line2": 12}}]})",
+       "field \"line2\": must be an amount text"},
+      {R"({"forms": [{"form": "MA1", "fields": {"yname": null}}]})",
+       "field \"yname\": must be a text"},
+      {R"({"forms": [{"form": "MA1", "fields": {"lamt[0]": "1.00"}}]})",
+       "unknown field \"lamt[0]\""},
+      {R"({"description": 5, "forms": [{"form": "MA1"}]})", "key \"description\": must be a text"},
+      {R"({"trailer": "0000000g", "forms": [{"form": "MA1"}]})", "key \"trailer\": must be"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::string error;
     EXPECT_FALSE(tool::return_from_json(json::parse(c.text), error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    // As de91-tool reads the text, with the same message.
+    tool::JsonDocument doc;
+    std::string read_error;
+    ASSERT_TRUE(tool::parse_json(c.text, doc, read_error)) << read_error;
+    EXPECT_EQ(doc.library(), nullptr);
+    EXPECT_FALSE(tool::return_from_json(doc, read_error));
+    EXPECT_EQ(read_error, error);
+  }
+}
+
+TEST(ReturnJson, TheWholeDollarSettingIsYOrN) {
+  struct Case {
+    const char* text;
+    char setting;  // 0: refused
+  };
+  const Case cases[] = {
+      {R"({"forms": []})", 'N'},
+      {R"({"whole_dol": "Y"})", 'Y'},
+      {R"({"whole_dol": "N"})", 'N'},
+      {R"({"whole_dol": "y"})", 0},
+      {R"({"whole_dol": "YN"})", 0},
+      {R"({"whole_dol": true})", 0},
+      {R"({"whole_dol": null})", 0},
+      {R"([{"whole_dol": "Y"}])", 'N'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    char library = '?', read = '?';
+    std::string error, read_error;
+    EXPECT_EQ(tool::whole_dollars_of(json::parse(c.text), library, error), c.setting != 0);
+    tool::JsonDocument doc;
+    ASSERT_TRUE(tool::parse_json(c.text, doc, read_error)) << read_error;
+    EXPECT_EQ(tool::whole_dollars_of(doc, read, read_error), c.setting != 0);
+    EXPECT_EQ(read_error, error);
+    if (c.setting != 0) {
+      EXPECT_EQ(library, c.setting);
+      EXPECT_EQ(read, c.setting);
+    }
   }
 }
 
