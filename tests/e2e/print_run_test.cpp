@@ -322,6 +322,19 @@ TEST_F(ProgramPrint, TheMainMenuPrintsEachMarkedReturnIntoItsOwnFile) {
   EXPECT_EQ(c_.read("RETURNS/BAKER.LDT").find(kStatementHeading), std::string::npos);
 }
 
+TEST_F(ProgramPrint, EachMarkedReturnPrintedToAPdfPortIsItsOwnPdf) {
+  options("1NN1YNYYNN1Y");  // to the port
+  c_.mkdir("PDF");
+  save("ADAMS", {form1("ADA")});
+  save("BAKER", {form1("BOB")});
+  RunResult r = run("++<Enter>3<dump>", {"2"}, {{"DE91_LPT1", "pdf:" + c_.path("PDF")}});
+  ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
+  EXPECT_FALSE(r.dump(1).contains("Printer not ready")) << r.dump(1).text();
+  EXPECT_TRUE(c_.exists("PDF/ADAMS.pdf"));
+  EXPECT_TRUE(c_.exists("PDF/BAKER.pdf"));
+  EXPECT_FALSE(c_.exists("PDF/ADAMS-2.pdf"));
+}
+
 TEST_F(ProgramPrint, PrintingANeverSavedReturnFromAFormWritesTax) {
   RunResult r = run("11JOHN<Enter><F7>3<dump>");
   ASSERT_EQ(r.status, platform::kScriptEndStatus) << r.errors;
