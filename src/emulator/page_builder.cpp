@@ -20,7 +20,11 @@ PageBuilder::PageBuilder(Layout& layout, PrintableArea area) : layout_(layout), 
 
 Page& PageBuilder::page() {
   if (!open_) {
+    // A sheet holds about as many cells as the one before it: room for them saves the vector's
+    // regrowth on every sheet.
+    const size_t expected = layout_.pages.empty() ? 0 : layout_.pages.back().cells.size();
     Page& p = layout_.pages.emplace_back();
+    p.cells.reserve(expected);
     p.width = kSheetWidth;
     p.height = kSheetHeight;
     p.left = area_.left;
