@@ -260,8 +260,16 @@ class Importer {
 
  private:
   bool fail(const std::string& what) {
-    error_ = where_.empty() ? what : where_ + ": " + what;
+    error_ = place_ == Place::none ? what : where() + ": " + what;
     return false;
+  }
+  // The record a message names: "forms[2]", with its form code once it is known, or with its
+  // instance ("forms[2] (MAE1 copy 1)") once it has one.
+  std::string where() const {
+    std::string w = "forms[" + std::to_string(record_) + "]";
+    if (place_ == Place::code) w += " (" + std::string(code_) + ")";
+    if (place_ == Place::instance) w += " (" + instance_label(type_, copy_) + ")";
+    return w;
   }
   template <size_t N>
   bool known_keys(const Value& object, const char* const (&keys)[N], const char* prefix) {
@@ -278,7 +286,11 @@ class Importer {
   bool note_overrides(int t, int inst, const Value& names);
   bool apply_overrides();
 
-  std::string where_;
+  enum class Place : uint8_t { none, record, code, instance };
+  Place place_ = Place::none;
+  size_t record_ = 0;
+  std::string_view code_;
+  int type_ = 0, copy_ = 0;
   std::string error_;
   std::vector<std::pair<int, std::vector<int>>> overrides_;
 };
@@ -313,11 +325,12 @@ bool Importer<Value>::run(const Value& doc, std::string& error) {
     if (!forms.is_array() || forms.size() == 0)
       return fail("key \"forms\": must be a list of forms, the main form first");
     if (!forms.each_element([&](size_t i, const Value& rec) {
-          where_ = "forms[" + std::to_string(i) + "]";
+          place_ = Place::record;
+          record_ = i;
           return read_record(rec, i);
         }))
       return false;
-    where_.clear();
+    place_ = Place::none;
     if (!apply_overrides()) return false;
     return make_current(actforms[0].aform, 0) || fail("the main form cannot be loaded");
   }();
@@ -331,10 +344,11 @@ bool Importer<Value>::read_record(const Value& rec, size_t index) {
   if (!known_keys(rec, kRecordKeys, "")) return false;
   const Value form_key = rec.member("form");
   if (!form_key.is_string()) return fail("key \"form\": must be a form code such as \"MA1\"");
-  const std::string code(form_key.text());
+  const std::string_view code = form_key.text();
   int t = form_type_of(code);
-  if (!valid_type(t)) return fail("unknown form code \"" + code + "\"");
-  where_ += " (" + code + ")";
+  if (!valid_type(t)) return fail("unknown form code \"" + std::string(code) + "\"");
+  place_ = Place::code;
+  code_ = code;
   const Value copy = rec.member("copy"), fields = rec.member("fields"),
               overrides = rec.member("overrides"), parent = rec.member("parent");
   if (copy.present() && !copy.is_integer()) return fail("key \"copy\": must be a whole number");
@@ -352,7 +366,9 @@ bool Importer<Value>::read_record(const Value& rec, size_t index) {
   if (main_form && parent.present()) return fail("key \"parent\": the main form has none");
   if (main_form ? !start_main_form(t) : !add_supporting(t, rec)) return false;
   int inst = ctr5;
-  where_ = "forms[" + std::to_string(index) + "] (" + instance_label(t, actforms[inst].copy) + ")";
+  place_ = Place::instance;
+  type_ = t;
+  copy_ = actforms[inst].copy;
   if (fields.present() && !store_fields(t, fields)) return false;
   set_formid(t, inst);
   return !overrides.present() || note_overrides(t, inst, overrides);
@@ -418,29 +434,33 @@ bool Importer<Value>::find_parent(int t, const Value& parent, int& inst, int& fl
   }
   auto text = [&](const char* key) {
     const Value v = parent.member(key);
-    return v.present() ? std::string(v.text()) : std::string();
+    return v.present() ? v.text() : std::string_view();
   };
   const Value copy = parent.member("copy");
   int64_t pcopy = copy.present() ? copy.as_integer() : 1;
-  std::string pcode = text("form"), line = text("line"), line2 = text("line2");
+  const std::string_view pcode_text = text("form"), line_text = text("line"),
+                         line2_text = text("line2");
 
   if (t != kListForm) {
     int p = 0, f1 = 0, f2 = 0;
     get_xref_ptr(t, &p, &f1, &f2);
-    std::string where = std::string(form_code[p]) + " " + field_name(p, f1) +
-                        (f2 != f1 ? " and " + field_name(p, f2) : std::string());
-    bool agrees = (pcode.empty() || pcode == form_code[p]) && pcopy == 1 &&
-                  (line.empty() || line == field_name(p, f1)) &&
-                  (line2.empty() || line2 == field_name(p, f2));
-    if (!agrees)
+    bool agrees = (pcode_text.empty() || pcode_text == form_code[p]) && pcopy == 1 &&
+                  (line_text.empty() || line_text == field_name(p, f1)) &&
+                  (line2_text.empty() || line2_text == field_name(p, f2));
+    if (!agrees) {
+      const std::string pcode(pcode_text), line(line_text), line2(line2_text);
+      std::string where = std::string(form_code[p]) + " " + field_name(p, f1) +
+                          (f2 != f1 ? " and " + field_name(p, f2) : std::string());
       return fail("key \"parent\": " + std::string(form_code[t]) + " hangs on " + where +
                   ", not on " + (pcode.empty() ? form_code[p] : pcode) + " copy " +
                   std::to_string(pcopy) + (line.empty() ? "" : " " + line) +
                   (line2.empty() ? "" : " and " + line2));
+    }
     inst = 0;
     fld = f1;
     return true;
   }
+  const std::string pcode(pcode_text), line(line_text), line2(line2_text);
 
   if (pcode.empty() || line.empty())
     return fail("key \"parent\": a LIST needs the form and line it supports");
