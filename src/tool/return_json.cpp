@@ -278,9 +278,14 @@ class Importer {
                                           std::string(key) + "\"");
     });
   }
+  bool import(const Value& doc);
   bool read_record(const Value& rec, size_t index);
   bool start_main_form(int t);
-  bool add_supporting(int t, const Value& rec);
+  bool add_supporting(int t, const Value& rec, int& inst);
+  bool open_instance(int t, int inst);
+  bool fill_instance(int t, int inst, const Value& fields, const Value& overrides);
+  bool fill_held();
+  bool holds(int t, const Value& rec) const;
   bool find_parent(int t, const Value& parent, int& inst, int& fld);
   bool store_fields(int t, const Value& fields);
   bool note_overrides(int t, int inst, const Value& names);
@@ -293,11 +298,35 @@ class Importer {
   int type_ = 0, copy_ = 0;
   std::string error_;
   std::vector<std::pair<int, std::vector<int>>> overrides_;
+  // Whether forms hung on the main form are added while the main form's screen is in front and
+  // filled after, each with its screen brought in once, rather than each filled as it is added. Either way every form is filled in the order of the records; a record that fails
+  // that way is read again record by record, for the message it gives then.
+  bool hold_ = true;
+  struct Held {
+    int type = 0;
+    int inst = 0;
+    Value fields, overrides;
+  };
+  std::vector<Held> held_;
 };
 
 template <class Value>
 bool Importer<Value>::run(const Value& doc, std::string& error) {
-  bool ok = [&] {
+  hold_ = true;
+  bool ok = import(doc);
+  if (!ok) {
+    hold_ = false;
+    ok = import(doc);
+  }
+  if (!ok) error = error_;
+  return ok;
+}
+
+template <class Value>
+bool Importer<Value>::import(const Value& doc) {
+  place_ = Place::none;
+  held_.clear();
+  return [&] {
     if (!doc.is_object()) return fail("the return must be a JSON object");
     if (!known_keys(doc, kTopKeys, "")) return false;
     zap_values();
@@ -330,12 +359,11 @@ bool Importer<Value>::run(const Value& doc, std::string& error) {
           return read_record(rec, i);
         }))
       return false;
+    if (!fill_held()) return false;
     place_ = Place::none;
     if (!apply_overrides()) return false;
     return make_current(actforms[0].aform, 0) || fail("the main form cannot be loaded");
   }();
-  if (!ok) error = error_;
-  return ok;
 }
 
 template <class Value>
@@ -364,14 +392,65 @@ bool Importer<Value>::read_record(const Value& rec, size_t index) {
   if (main_form && copy.present() && copy.as_integer() != 1)
     return fail("key \"copy\": the main form is copy 1");
   if (main_form && parent.present()) return fail("key \"parent\": the main form has none");
-  if (main_form ? !start_main_form(t) : !add_supporting(t, rec)) return false;
-  int inst = ctr5;
+  if (main_form) return start_main_form(t) && fill_instance(t, ctr5, fields, overrides);
+  const bool hold = holds(t, rec);
+  if (!hold && !fill_held()) return false;
+  int inst = 0;
+  if (!add_supporting(t, rec, inst)) return false;
+  if (hold) {
+    held_.push_back({t, inst, fields, overrides});
+    return true;
+  }
+  return open_instance(t, inst) && fill_instance(t, inst, fields, overrides);
+}
+
+// Brings in the screen and values of instance inst, just added, and empties them.
+template <class Value>
+bool Importer<Value>::open_instance(int t, int inst) {
+  load_forms(t);
+  if (!load_data(t, inst)) return fail("the temporary work file failed");
+  swap_data(t);
+  init_input(t);
+  init_form(t, inst);
+  return true;
+}
+
+// Stores the fields of instance inst, whose screen is in front, and notes its override marks.
+template <class Value>
+bool Importer<Value>::fill_instance(int t, int inst, const Value& fields, const Value& overrides) {
   place_ = Place::instance;
   type_ = t;
   copy_ = actforms[inst].copy;
   if (fields.present() && !store_fields(t, fields)) return false;
   set_formid(t, inst);
   return !overrides.present() || note_overrides(t, inst, overrides);
+}
+
+// Whether the record of type t can be held: it hangs on the main form, and filling it later
+// writes no copy out to the work file, its type having no copy in memory nor held.
+template <class Value>
+bool Importer<Value>::holds(int t, const Value& rec) const {
+  if (!hold_) return false;
+  if (form[t].maxcopy > 1) {
+    if (form[t].copyinmem != 0) return false;
+    for (const Held& h : held_)
+      if (h.type == t) return false;
+  }
+  if (t != kListForm) return true;
+  const Value parent_form = rec.member("parent").member("form");
+  if (!parent_form.is_string()) return false;
+  const int pt = form_type_of(parent_form.text());
+  return pt == 1 || pt == 2;
+}
+
+// Fills the forms added and held so far, in their order.
+template <class Value>
+bool Importer<Value>::fill_held() {
+  for (const Held& h : held_)
+    if (!open_instance(h.type, h.inst) || !fill_instance(h.type, h.inst, h.fields, h.overrides))
+      return false;
+  held_.clear();
+  return true;
 }
 
 template <class Value>
@@ -390,7 +469,7 @@ bool Importer<Value>::start_main_form(int t) {
 }
 
 template <class Value>
-bool Importer<Value>::add_supporting(int t, const Value& rec) {
+bool Importer<Value>::add_supporting(int t, const Value& rec, int& inst) {
   int next_copy = form[t].inuse + 1;
   if (const Value copy = rec.member("copy"); copy.present() && copy.as_integer() != next_copy)
     return fail("key \"copy\": is " + copy.dump() + " where the next copy of " + form_code[t] +
@@ -410,14 +489,8 @@ bool Importer<Value>::add_supporting(int t, const Value& rec) {
   if (!find_parent(t, rec.member("parent"), parent, fld)) return false;
   if (actforms[parent].lvl >= kMaxLevel)
     return fail("its parent is " + std::to_string(kMaxLevel) + " forms deep and takes no more");
-  int n = newentry(t, parent, fld);
-  if (n < 0) return fail("the form cannot be added");
-  load_forms(t);
-  if (!load_data(t, n)) return fail("the temporary work file failed");
-  swap_data(t);
-  init_input(t);
-  init_form(t, n);
-  return true;
+  inst = newentry(t, parent, fld);
+  return inst >= 0 || fail("the form cannot be added");
 }
 
 template <class Value>
