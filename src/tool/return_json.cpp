@@ -36,11 +36,11 @@ constexpr ResultField kResults[] = {
     {"owe", &xMA1::owe},       {"refund", &xMA1::refund},     {"penalty", &xMA1::penalty},
     {"credit", &xMA1::credit}};
 
-constexpr const char* kTopKeys[] = {"description", "forms", "trailer", "results", "passes",
-                                    "whole_dol"};
+constexpr std::string_view kTopKeys[] = {"description", "forms", "trailer", "results", "passes",
+                                         "whole_dol"};
 constexpr int kTrailerDigits = 2 * sizeof save_trailer;
-constexpr const char* kRecordKeys[] = {"form", "copy", "parent", "fields", "overrides"};
-constexpr const char* kParentKeys[] = {"form", "copy", "line", "line2"};
+constexpr std::string_view kRecordKeys[] = {"form", "copy", "parent", "fields", "overrides"};
+constexpr std::string_view kParentKeys[] = {"form", "copy", "line", "line2"};
 
 bool valid_type(int t) { return t > 0 && t < kFormTypes; }
 
@@ -91,8 +91,8 @@ void pad_into(char* dst, const std::string& text, size_t width) {
 }
 
 template <size_t N>
-bool known_key(std::string_view key, const char* const (&keys)[N]) {
-  for (const char* k : keys)
+bool known_key(std::string_view key, const std::string_view (&keys)[N]) {
+  for (std::string_view k : keys)
     if (key == k) return true;
   return false;
 }
@@ -272,7 +272,7 @@ class Importer {
     return w;
   }
   template <size_t N>
-  bool known_keys(const Value& object, const char* const (&keys)[N], const char* prefix) {
+  bool known_keys(const Value& object, const std::string_view (&keys)[N], const char* prefix) {
     return object.each_member([&](std::string_view key, const Value&) {
       return known_key(key, keys) || fail(prefix + std::string("unknown key \"") +
                                           std::string(key) + "\"");
@@ -281,11 +281,11 @@ class Importer {
   bool import(const Value& doc);
   bool read_record(const Value& rec, size_t index);
   bool start_main_form(int t);
-  bool add_supporting(int t, const Value& rec, int& inst);
+  bool add_supporting(int t, const Value& copy, const Value& parent, int& inst);
   bool open_instance(int t, int inst);
   bool fill_instance(int t, int inst, const Value& fields, const Value& overrides);
   bool fill_held();
-  bool holds(int t, const Value& rec) const;
+  bool holds(int t, const Value& parent) const;
   bool find_parent(int t, const Value& parent, int& inst, int& fld);
   bool store_fields(int t, const Value& fields);
   bool note_overrides(int t, int inst, const Value& names);
@@ -369,16 +369,25 @@ bool Importer<Value>::import(const Value& doc) {
 template <class Value>
 bool Importer<Value>::read_record(const Value& rec, size_t index) {
   if (!rec.is_object()) return fail("must be a JSON object");
-  if (!known_keys(rec, kRecordKeys, "")) return false;
-  const Value form_key = rec.member("form");
+  // The record's members in one pass, in the order of kRecordKeys.
+  Value members[std::size(kRecordKeys)];
+  if (!rec.each_member([&](std::string_view key, const Value& value) {
+        for (size_t k = 0; k < std::size(kRecordKeys); ++k)
+          if (key == kRecordKeys[k]) {
+            if (!members[k].present()) members[k] = value;
+            return true;
+          }
+        return fail("unknown key \"" + std::string(key) + "\"");
+      }))
+    return false;
+  const Value &form_key = members[0], &copy = members[1], &parent = members[2],
+              &fields = members[3], &overrides = members[4];
   if (!form_key.is_string()) return fail("key \"form\": must be a form code such as \"MA1\"");
   const std::string_view code = form_key.text();
   int t = form_type_of(code);
   if (!valid_type(t)) return fail("unknown form code \"" + std::string(code) + "\"");
   place_ = Place::code;
   code_ = code;
-  const Value copy = rec.member("copy"), fields = rec.member("fields"),
-              overrides = rec.member("overrides"), parent = rec.member("parent");
   if (copy.present() && !copy.is_integer()) return fail("key \"copy\": must be a whole number");
   if (fields.present() && !fields.is_object())
     return fail("key \"fields\": must be an object of field names and values");
@@ -393,10 +402,10 @@ bool Importer<Value>::read_record(const Value& rec, size_t index) {
     return fail("key \"copy\": the main form is copy 1");
   if (main_form && parent.present()) return fail("key \"parent\": the main form has none");
   if (main_form) return start_main_form(t) && fill_instance(t, ctr5, fields, overrides);
-  const bool hold = holds(t, rec);
+  const bool hold = holds(t, parent);
   if (!hold && !fill_held()) return false;
   int inst = 0;
-  if (!add_supporting(t, rec, inst)) return false;
+  if (!add_supporting(t, copy, parent, inst)) return false;
   if (hold) {
     held_.push_back({t, inst, fields, overrides});
     return true;
@@ -429,7 +438,7 @@ bool Importer<Value>::fill_instance(int t, int inst, const Value& fields, const 
 // Whether the record of type t can be held: it hangs on the main form, and filling it later
 // writes no copy out to the work file, its type having no copy in memory nor held.
 template <class Value>
-bool Importer<Value>::holds(int t, const Value& rec) const {
+bool Importer<Value>::holds(int t, const Value& parent) const {
   if (!hold_) return false;
   if (form[t].maxcopy > 1) {
     if (form[t].copyinmem != 0) return false;
@@ -437,7 +446,7 @@ bool Importer<Value>::holds(int t, const Value& rec) const {
       if (h.type == t) return false;
   }
   if (t != kListForm) return true;
-  const Value parent_form = rec.member("parent").member("form");
+  const Value parent_form = parent.member("form");
   if (!parent_form.is_string()) return false;
   const int pt = form_type_of(parent_form.text());
   return pt == 1 || pt == 2;
@@ -469,9 +478,9 @@ bool Importer<Value>::start_main_form(int t) {
 }
 
 template <class Value>
-bool Importer<Value>::add_supporting(int t, const Value& rec, int& inst) {
+bool Importer<Value>::add_supporting(int t, const Value& copy, const Value& parent, int& inst) {
   int next_copy = form[t].inuse + 1;
-  if (const Value copy = rec.member("copy"); copy.present() && copy.as_integer() != next_copy)
+  if (copy.present() && copy.as_integer() != next_copy)
     return fail("key \"copy\": is " + copy.dump() + " where the next copy of " + form_code[t] +
                 " is " + std::to_string(next_copy));
   if (form[t].scroffset == 0)
@@ -485,11 +494,11 @@ bool Importer<Value>::add_supporting(int t, const Value& rec, int& inst) {
                 form_code[t]);
   if (form[t].maxcopy > 1 && diskspc(d_work[0]) < kCopySpace)
     return fail("not enough temporary work space for another copy");
-  int parent = 0, fld = 0;
-  if (!find_parent(t, rec.member("parent"), parent, fld)) return false;
-  if (actforms[parent].lvl >= kMaxLevel)
+  int above = 0, fld = 0;
+  if (!find_parent(t, parent, above, fld)) return false;
+  if (actforms[above].lvl >= kMaxLevel)
     return fail("its parent is " + std::to_string(kMaxLevel) + " forms deep and takes no more");
-  inst = newentry(t, parent, fld);
+  inst = newentry(t, above, fld);
   return inst >= 0 || fail("the form cannot be added");
 }
 
