@@ -1,6 +1,7 @@
 #include "tool/return_json.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <bitset>
 #include <cstring>
@@ -43,6 +44,19 @@ constexpr std::string_view kRecordKeys[] = {"form", "copy", "parent", "fields", 
 constexpr std::string_view kParentKeys[] = {"form", "copy", "line", "line2"};
 
 bool valid_type(int t) { return t > 0 && t < kFormTypes; }
+
+// The form codes as views, their lengths known, so that a code is found as form_type_of finds
+// it without measuring each code it passes.
+constexpr std::array<std::string_view, kFormTypes> kCodes = [] {
+  std::array<std::string_view, kFormTypes> codes{};
+  for (int t = 0; t < kFormTypes; ++t) codes[t] = form_code[t];
+  return codes;
+}();
+int type_of_code(std::string_view code) {
+  for (int t = 1; t < kFormTypes; ++t)
+    if (code == kCodes[t]) return t;
+  return 0;
+}
 
 // The trailer's bytes are written only when one of them is not 0, as a saved return seldom has.
 bool trailer_set() {
@@ -384,7 +398,7 @@ bool Importer<Value>::read_record(const Value& rec, size_t index) {
               &fields = members[3], &overrides = members[4];
   if (!form_key.is_string()) return fail("key \"form\": must be a form code such as \"MA1\"");
   const std::string_view code = form_key.text();
-  int t = form_type_of(code);
+  int t = type_of_code(code);
   if (!valid_type(t)) return fail("unknown form code \"" + std::string(code) + "\"");
   place_ = Place::code;
   code_ = code;
@@ -448,7 +462,7 @@ bool Importer<Value>::holds(int t, const Value& parent) const {
   if (t != kListForm) return true;
   const Value parent_form = parent.member("form");
   if (!parent_form.is_string()) return false;
-  const int pt = form_type_of(parent_form.text());
+  const int pt = type_of_code(parent_form.text());
   return pt == 1 || pt == 2;
 }
 
@@ -546,7 +560,7 @@ bool Importer<Value>::find_parent(int t, const Value& parent, int& inst, int& fl
 
   if (pcode.empty() || line.empty())
     return fail("key \"parent\": a LIST needs the form and line it supports");
-  int pt = form_type_of(pcode);
+  int pt = type_of_code(pcode);
   if (!valid_type(pt)) return fail("key \"parent.form\": unknown form code \"" + pcode + "\"");
   bool exists = (pt == 1 || pt == 2) ? pt == actforms[0].aform && pcopy == 1
                                      : pcopy >= 1 && pcopy <= form[pt].inuse;
