@@ -48,13 +48,18 @@ bool whole_number(const FieldInput& value, int64_t least, int64_t most, int64_t&
   return out >= least && out <= most;
 }
 
+// Whether a text is ASCII but its control characters, as most texts of a return are.
+bool ascii_text(std::string_view text) {
+  bool ascii = true;
+  for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) - 0x20u < 0x60u;
+  return ascii;
+}
+
 }  // namespace
 
 bool utf8_to_cp437_exact(std::string_view text, std::string& out, std::string& error) {
-  // ASCII but its control characters, most texts of a return, has the same codes in both.
-  bool ascii = true;
-  for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) - 0x20u < 0x60u;
-  if (ascii) {
+  // ASCII but its control characters has the same codes in both.
+  if (ascii_text(text)) {
     out.assign(text);
     return true;
   }
@@ -181,16 +186,23 @@ bool store_field_value(const table1a& d, const FieldInput& value, std::string& e
       std::string_view text = value.text;
       const bool emptied = type == 'A' && !text.empty() && text[0] == '\0';
       if (emptied) text.remove_prefix(1);
-      std::string bytes;
-      if (!utf8_to_cp437_exact(text, bytes, error)) return false;
-      if (emptied) bytes.insert(bytes.begin(), '\0');
+      // A text of ASCII but its control characters is stored as it is, as it has the same codes
+      // in CP437.
+      std::string converted;
+      std::string_view bytes = text;
+      if (!ascii_text(text)) {
+        if (!utf8_to_cp437_exact(text, converted, error)) return false;
+        bytes = converted;
+      }
       if (type == 'A') {
-        if (bytes.size() > d.len) {
+        const size_t lead = emptied ? 1 : 0;
+        if (lead + bytes.size() > d.len) {
           error = "is longer than the field's " + std::to_string(d.len) + " characters";
           return false;
         }
         std::memset(d.sval(), ' ', d.len);
-        std::memcpy(d.sval(), bytes.data(), bytes.size());
+        if (emptied) d.sval()[0] = '\0';
+        std::memcpy(d.sval() + lead, bytes.data(), bytes.size());
         d.sval()[d.len] = '\0';
         return true;
       }

@@ -161,7 +161,15 @@ class JsonReader {
   }();
 
   void space() {
-    while (p_ < end_ && kSpace[static_cast<uint8_t>(*p_)]) ++p_;
+    const char* p = p_;
+    while (p < end_ && kSpace[static_cast<uint8_t>(*p)]) ++p;
+    p_ = p;
+  }
+  // Skips the bytes that stand for themselves in a text.
+  void plain() {
+    const char* p = p_;
+    while (p < end_ && kPlain[static_cast<uint8_t>(*p)]) ++p;
+    p_ = p;
   }
   uint32_t push(Kind kind) {
     tokens_.emplace_back();
@@ -436,7 +444,7 @@ class JsonReader {
     ++p_;
     const char* start = p_;
     for (;;) {
-      while (p_ < end_ && kPlain[static_cast<uint8_t>(*p_)]) ++p_;
+      plain();
       if (p_ == end_) return false;
       auto c = static_cast<uint8_t>(*p_);
       if (c == '"') {
@@ -456,7 +464,7 @@ class JsonReader {
     chars_.append(start, static_cast<size_t>(p_ - start));
     for (;;) {
       const char* run = p_;
-      while (p_ < end_ && kPlain[static_cast<uint8_t>(*p_)]) ++p_;
+      plain();
       chars_.append(run, static_cast<size_t>(p_ - run));
       if (p_ == end_) return false;
       auto c = static_cast<uint8_t>(*p_);

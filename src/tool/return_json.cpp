@@ -1,6 +1,7 @@
 #include "tool/return_json.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <bitset>
 #include <cstring>
@@ -36,13 +37,26 @@ constexpr ResultField kResults[] = {
     {"owe", &xMA1::owe},       {"refund", &xMA1::refund},     {"penalty", &xMA1::penalty},
     {"credit", &xMA1::credit}};
 
-constexpr const char* kTopKeys[] = {"description", "forms", "trailer", "results", "passes",
-                                    "whole_dol"};
+constexpr std::string_view kTopKeys[] = {"description", "forms", "trailer", "results", "passes",
+                                         "whole_dol"};
 constexpr int kTrailerDigits = 2 * sizeof save_trailer;
-constexpr const char* kRecordKeys[] = {"form", "copy", "parent", "fields", "overrides"};
-constexpr const char* kParentKeys[] = {"form", "copy", "line", "line2"};
+constexpr std::string_view kRecordKeys[] = {"form", "copy", "parent", "fields", "overrides"};
+constexpr std::string_view kParentKeys[] = {"form", "copy", "line", "line2"};
 
 bool valid_type(int t) { return t > 0 && t < kFormTypes; }
+
+// The form codes as views, their lengths known, so that a code is found as form_type_of finds
+// it without measuring each code it passes.
+constexpr std::array<std::string_view, kFormTypes> kCodes = [] {
+  std::array<std::string_view, kFormTypes> codes{};
+  for (int t = 0; t < kFormTypes; ++t) codes[t] = form_code[t];
+  return codes;
+}();
+int type_of_code(std::string_view code) {
+  for (int t = 1; t < kFormTypes; ++t)
+    if (code == kCodes[t]) return t;
+  return 0;
+}
 
 // The trailer's bytes are written only when one of them is not 0, as a saved return seldom has.
 bool trailer_set() {
@@ -91,8 +105,8 @@ void pad_into(char* dst, const std::string& text, size_t width) {
 }
 
 template <size_t N>
-bool known_key(std::string_view key, const char* const (&keys)[N]) {
-  for (const char* k : keys)
+bool known_key(std::string_view key, const std::string_view (&keys)[N]) {
+  for (std::string_view k : keys)
     if (key == k) return true;
   return false;
 }
@@ -260,32 +274,73 @@ class Importer {
 
  private:
   bool fail(const std::string& what) {
-    error_ = where_.empty() ? what : where_ + ": " + what;
+    error_ = place_ == Place::none ? what : where() + ": " + what;
     return false;
   }
+  // The record a message names: "forms[2]", with its form code once it is known, or with its
+  // instance ("forms[2] (MAE1 copy 1)") once it has one.
+  std::string where() const {
+    std::string w = "forms[" + std::to_string(record_) + "]";
+    if (place_ == Place::code) w += " (" + std::string(code_) + ")";
+    if (place_ == Place::instance) w += " (" + instance_label(type_, copy_) + ")";
+    return w;
+  }
   template <size_t N>
-  bool known_keys(const Value& object, const char* const (&keys)[N], const char* prefix) {
+  bool known_keys(const Value& object, const std::string_view (&keys)[N], const char* prefix) {
     return object.each_member([&](std::string_view key, const Value&) {
       return known_key(key, keys) || fail(prefix + std::string("unknown key \"") +
                                           std::string(key) + "\"");
     });
   }
+  bool import(const Value& doc);
   bool read_record(const Value& rec, size_t index);
   bool start_main_form(int t);
-  bool add_supporting(int t, const Value& rec);
+  bool add_supporting(int t, const Value& copy, const Value& parent, int& inst);
+  bool open_instance(int t, int inst);
+  bool fill_instance(int t, int inst, const Value& fields, const Value& overrides);
+  bool fill_held();
+  bool holds(int t, const Value& parent) const;
   bool find_parent(int t, const Value& parent, int& inst, int& fld);
   bool store_fields(int t, const Value& fields);
   bool note_overrides(int t, int inst, const Value& names);
   bool apply_overrides();
 
-  std::string where_;
+  enum class Place : uint8_t { none, record, code, instance };
+  Place place_ = Place::none;
+  size_t record_ = 0;
+  std::string_view code_;
+  int type_ = 0, copy_ = 0;
   std::string error_;
   std::vector<std::pair<int, std::vector<int>>> overrides_;
+  // Whether forms hung on the main form are added while the main form's screen is in front and
+  // filled after, each with its screen brought in once, rather than each filled as it is added. Either way every form is filled in the order of the records; a record that fails
+  // that way is read again record by record, for the message it gives then.
+  bool hold_ = true;
+  struct Held {
+    int type = 0;
+    int inst = 0;
+    Value fields, overrides;
+  };
+  std::vector<Held> held_;
 };
 
 template <class Value>
 bool Importer<Value>::run(const Value& doc, std::string& error) {
-  bool ok = [&] {
+  hold_ = true;
+  bool ok = import(doc);
+  if (!ok) {
+    hold_ = false;
+    ok = import(doc);
+  }
+  if (!ok) error = error_;
+  return ok;
+}
+
+template <class Value>
+bool Importer<Value>::import(const Value& doc) {
+  place_ = Place::none;
+  held_.clear();
+  return [&] {
     if (!doc.is_object()) return fail("the return must be a JSON object");
     if (!known_keys(doc, kTopKeys, "")) return false;
     zap_values();
@@ -313,30 +368,40 @@ bool Importer<Value>::run(const Value& doc, std::string& error) {
     if (!forms.is_array() || forms.size() == 0)
       return fail("key \"forms\": must be a list of forms, the main form first");
     if (!forms.each_element([&](size_t i, const Value& rec) {
-          where_ = "forms[" + std::to_string(i) + "]";
+          place_ = Place::record;
+          record_ = i;
           return read_record(rec, i);
         }))
       return false;
-    where_.clear();
+    if (!fill_held()) return false;
+    place_ = Place::none;
     if (!apply_overrides()) return false;
     return make_current(actforms[0].aform, 0) || fail("the main form cannot be loaded");
   }();
-  if (!ok) error = error_;
-  return ok;
 }
 
 template <class Value>
 bool Importer<Value>::read_record(const Value& rec, size_t index) {
   if (!rec.is_object()) return fail("must be a JSON object");
-  if (!known_keys(rec, kRecordKeys, "")) return false;
-  const Value form_key = rec.member("form");
+  // The record's members in one pass, in the order of kRecordKeys.
+  Value members[std::size(kRecordKeys)];
+  if (!rec.each_member([&](std::string_view key, const Value& value) {
+        for (size_t k = 0; k < std::size(kRecordKeys); ++k)
+          if (key == kRecordKeys[k]) {
+            if (!members[k].present()) members[k] = value;
+            return true;
+          }
+        return fail("unknown key \"" + std::string(key) + "\"");
+      }))
+    return false;
+  const Value &form_key = members[0], &copy = members[1], &parent = members[2],
+              &fields = members[3], &overrides = members[4];
   if (!form_key.is_string()) return fail("key \"form\": must be a form code such as \"MA1\"");
-  const std::string code(form_key.text());
-  int t = form_type_of(code);
-  if (!valid_type(t)) return fail("unknown form code \"" + code + "\"");
-  where_ += " (" + code + ")";
-  const Value copy = rec.member("copy"), fields = rec.member("fields"),
-              overrides = rec.member("overrides"), parent = rec.member("parent");
+  const std::string_view code = form_key.text();
+  int t = type_of_code(code);
+  if (!valid_type(t)) return fail("unknown form code \"" + std::string(code) + "\"");
+  place_ = Place::code;
+  code_ = code;
   if (copy.present() && !copy.is_integer()) return fail("key \"copy\": must be a whole number");
   if (fields.present() && !fields.is_object())
     return fail("key \"fields\": must be an object of field names and values");
@@ -350,12 +415,65 @@ bool Importer<Value>::read_record(const Value& rec, size_t index) {
   if (main_form && copy.present() && copy.as_integer() != 1)
     return fail("key \"copy\": the main form is copy 1");
   if (main_form && parent.present()) return fail("key \"parent\": the main form has none");
-  if (main_form ? !start_main_form(t) : !add_supporting(t, rec)) return false;
-  int inst = ctr5;
-  where_ = "forms[" + std::to_string(index) + "] (" + instance_label(t, actforms[inst].copy) + ")";
+  if (main_form) return start_main_form(t) && fill_instance(t, ctr5, fields, overrides);
+  const bool hold = holds(t, parent);
+  if (!hold && !fill_held()) return false;
+  int inst = 0;
+  if (!add_supporting(t, copy, parent, inst)) return false;
+  if (hold) {
+    held_.push_back({t, inst, fields, overrides});
+    return true;
+  }
+  return open_instance(t, inst) && fill_instance(t, inst, fields, overrides);
+}
+
+// Brings in the screen and values of instance inst, just added, and empties them.
+template <class Value>
+bool Importer<Value>::open_instance(int t, int inst) {
+  load_forms(t);
+  if (!load_data(t, inst)) return fail("the temporary work file failed");
+  swap_data(t);
+  init_input(t);
+  init_form(t, inst);
+  return true;
+}
+
+// Stores the fields of instance inst, whose screen is in front, and notes its override marks.
+template <class Value>
+bool Importer<Value>::fill_instance(int t, int inst, const Value& fields, const Value& overrides) {
+  place_ = Place::instance;
+  type_ = t;
+  copy_ = actforms[inst].copy;
   if (fields.present() && !store_fields(t, fields)) return false;
   set_formid(t, inst);
   return !overrides.present() || note_overrides(t, inst, overrides);
+}
+
+// Whether the record of type t can be held: it hangs on the main form, and filling it later
+// writes no copy out to the work file, its type having no copy in memory nor held.
+template <class Value>
+bool Importer<Value>::holds(int t, const Value& parent) const {
+  if (!hold_) return false;
+  if (form[t].maxcopy > 1) {
+    if (form[t].copyinmem != 0) return false;
+    for (const Held& h : held_)
+      if (h.type == t) return false;
+  }
+  if (t != kListForm) return true;
+  const Value parent_form = parent.member("form");
+  if (!parent_form.is_string()) return false;
+  const int pt = type_of_code(parent_form.text());
+  return pt == 1 || pt == 2;
+}
+
+// Fills the forms added and held so far, in their order.
+template <class Value>
+bool Importer<Value>::fill_held() {
+  for (const Held& h : held_)
+    if (!open_instance(h.type, h.inst) || !fill_instance(h.type, h.inst, h.fields, h.overrides))
+      return false;
+  held_.clear();
+  return true;
 }
 
 template <class Value>
@@ -374,9 +492,9 @@ bool Importer<Value>::start_main_form(int t) {
 }
 
 template <class Value>
-bool Importer<Value>::add_supporting(int t, const Value& rec) {
+bool Importer<Value>::add_supporting(int t, const Value& copy, const Value& parent, int& inst) {
   int next_copy = form[t].inuse + 1;
-  if (const Value copy = rec.member("copy"); copy.present() && copy.as_integer() != next_copy)
+  if (copy.present() && copy.as_integer() != next_copy)
     return fail("key \"copy\": is " + copy.dump() + " where the next copy of " + form_code[t] +
                 " is " + std::to_string(next_copy));
   if (form[t].scroffset == 0)
@@ -390,18 +508,12 @@ bool Importer<Value>::add_supporting(int t, const Value& rec) {
                 form_code[t]);
   if (form[t].maxcopy > 1 && diskspc(d_work[0]) < kCopySpace)
     return fail("not enough temporary work space for another copy");
-  int parent = 0, fld = 0;
-  if (!find_parent(t, rec.member("parent"), parent, fld)) return false;
-  if (actforms[parent].lvl >= kMaxLevel)
+  int above = 0, fld = 0;
+  if (!find_parent(t, parent, above, fld)) return false;
+  if (actforms[above].lvl >= kMaxLevel)
     return fail("its parent is " + std::to_string(kMaxLevel) + " forms deep and takes no more");
-  int n = newentry(t, parent, fld);
-  if (n < 0) return fail("the form cannot be added");
-  load_forms(t);
-  if (!load_data(t, n)) return fail("the temporary work file failed");
-  swap_data(t);
-  init_input(t);
-  init_form(t, n);
-  return true;
+  inst = newentry(t, above, fld);
+  return inst >= 0 || fail("the form cannot be added");
 }
 
 template <class Value>
@@ -418,33 +530,37 @@ bool Importer<Value>::find_parent(int t, const Value& parent, int& inst, int& fl
   }
   auto text = [&](const char* key) {
     const Value v = parent.member(key);
-    return v.present() ? std::string(v.text()) : std::string();
+    return v.present() ? v.text() : std::string_view();
   };
   const Value copy = parent.member("copy");
   int64_t pcopy = copy.present() ? copy.as_integer() : 1;
-  std::string pcode = text("form"), line = text("line"), line2 = text("line2");
+  const std::string_view pcode_text = text("form"), line_text = text("line"),
+                         line2_text = text("line2");
 
   if (t != kListForm) {
     int p = 0, f1 = 0, f2 = 0;
     get_xref_ptr(t, &p, &f1, &f2);
-    std::string where = std::string(form_code[p]) + " " + field_name(p, f1) +
-                        (f2 != f1 ? " and " + field_name(p, f2) : std::string());
-    bool agrees = (pcode.empty() || pcode == form_code[p]) && pcopy == 1 &&
-                  (line.empty() || line == field_name(p, f1)) &&
-                  (line2.empty() || line2 == field_name(p, f2));
-    if (!agrees)
+    bool agrees = (pcode_text.empty() || pcode_text == form_code[p]) && pcopy == 1 &&
+                  (line_text.empty() || line_text == field_name(p, f1)) &&
+                  (line2_text.empty() || line2_text == field_name(p, f2));
+    if (!agrees) {
+      const std::string pcode(pcode_text), line(line_text), line2(line2_text);
+      std::string where = std::string(form_code[p]) + " " + field_name(p, f1) +
+                          (f2 != f1 ? " and " + field_name(p, f2) : std::string());
       return fail("key \"parent\": " + std::string(form_code[t]) + " hangs on " + where +
                   ", not on " + (pcode.empty() ? form_code[p] : pcode) + " copy " +
                   std::to_string(pcopy) + (line.empty() ? "" : " " + line) +
                   (line2.empty() ? "" : " and " + line2));
+    }
     inst = 0;
     fld = f1;
     return true;
   }
+  const std::string pcode(pcode_text), line(line_text), line2(line2_text);
 
   if (pcode.empty() || line.empty())
     return fail("key \"parent\": a LIST needs the form and line it supports");
-  int pt = form_type_of(pcode);
+  int pt = type_of_code(pcode);
   if (!valid_type(pt)) return fail("key \"parent.form\": unknown form code \"" + pcode + "\"");
   bool exists = (pt == 1 || pt == 2) ? pt == actforms[0].aform && pcopy == 1
                                      : pcopy >= 1 && pcopy <= form[pt].inuse;
