@@ -183,7 +183,14 @@ std::string status_line_text() {
 }
 
 ToolSession::~ToolSession() {
-  if (tempfl >= 0) platform::dos_close(tempfl);
+  // The work file goes with the work directory, so its times need no stamp.
+  if (tempfl >= 0) {
+    if (work_dir_.empty()) {
+      platform::dos_close(tempfl);
+    } else {
+      platform::dos_close_discarded(tempfl);
+    }
+  }
   tempfl = -1;
   if (!work_dir_.empty()) remove_work_dir(work_dir_);
   with_signals_held([] {
