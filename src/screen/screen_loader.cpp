@@ -230,6 +230,7 @@ int load_screen(int type, const char* path) {
     return 0;
   }
 
+  if (!system) front_tables_replaced();
   table1a* fields = system ? duser : dsupp;
   textitem* items = system ? tuser : tsupp;
   std::memcpy(pool, s.pool, static_cast<size_t>(s.pool_used));
