@@ -247,6 +247,17 @@ int dos_close(int handle) {
   return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
 }
 
+int dos_close_discarded(int handle) {
+  OpenFile* f = handle_of(handle);
+  if (!f) {
+    errno = EBADF;
+    return -1;
+  }
+  int fd = f->fd;
+  *f = OpenFile{};
+  return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
+}
+
 int dos_rename(const char* from, const char* to) {
   int drive_from = 0, drive_to = 0;
   bool ro_from = false, ro_to = false;

@@ -242,6 +242,8 @@ long dos_seek(int handle, long offset, int whence);  // SEEK_SET/CUR/END; -1 on 
 int dos_read(int handle, void* buf, unsigned n);     // bytes read, -1 on failure
 int dos_write(int handle, const void* buf, unsigned n);  // bytes written, -1 on failure
 int dos_close(int handle);                  // 0 or -1
+// Closes a file about to be removed: its times are left as they are. 0 or -1.
+int dos_close_discarded(int handle);
 int dos_rename(const char* from, const char* to);  // 0 or -1
 int dos_unlink(const char* path);           // 0 or -1
 bool dos_exists(const char* path);          // a file (not a directory) of that name exists

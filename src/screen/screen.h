@@ -145,8 +145,12 @@ extern char taxval[82];
 int load_forms(int type);
 // Reads the screen record of form type `type` from `path` (at the form's scroffset); 1 or 0.
 int load_screen(int type, const char* path);
+// swap_out keeps the form in front in the screen cache; swap_in brings a cached form to the front.
 void swap_out(int type);
 void swap_in(int type);
+// Tells the screen cache that the form tables in front were read anew, so that they differ from
+// any cached copy.
+void front_tables_replaced();
 // Copies the field table of form type `type`'s screen into `out` (room for kMaxScreenItems)
 // from where it is, in front or in the screen cache, without bringing it to the front; false
 // when it is in neither.

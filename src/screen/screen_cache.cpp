@@ -10,6 +10,10 @@ namespace {
 // Bytes reserved for each form when it was first cached.
 uint32_t reserved[kFormTypes];
 
+// The form type whose cached copy holds what the tables in front hold, copied in or out and not
+// read anew since; 0 when none.
+int front_matches = 0;
+
 uint8_t* at(uint16_t seg, uint16_t off) { return mem_base + uint32_t{seg} * 16 + off; }
 
 void place(uint32_t linear, uint16_t& seg, uint16_t& off) {
@@ -42,6 +46,7 @@ void swap_out(int type) {
   Sizes s = sizes_of(t);
   t.buffsize = static_cast<uint16_t>(s.pool);
   uint32_t paras = (s.total() + 15) / 16;
+  bool placed = t.textseg != 0;
   if (t.textseg == 0 && mem_start > 0 && mem_avail >= paras && mem_start + paras <= 0x10000) {
     uint32_t linear = mem_start * 16;
     place(linear, t.textseg, t.textoff);
@@ -57,9 +62,11 @@ void swap_out(int type) {
     t.textseg = 0;
     return;
   }
+  if (placed && front_matches == type) return;
   std::memcpy(at(t.textseg, t.textoff), buff_supp, s.pool);
   std::memcpy(at(t.tarrseg, t.tarroff), tsupp, s.items);
   std::memcpy(at(t.dataseg, t.dataoff), dsupp, s.fields);
+  front_matches = type;
 }
 
 void swap_in(int type) {
@@ -71,7 +78,10 @@ void swap_in(int type) {
   std::memcpy(buff_supp, at(t.textseg, t.textoff), t.buffsize);
   std::memcpy(tsupp, at(t.tarrseg, t.tarroff), items);
   std::memcpy(dsupp, at(t.dataseg, t.dataoff), fields);
+  front_matches = type;
 }
+
+void front_tables_replaced() { front_matches = 0; }
 
 bool copy_screen_fields(int type, table1a* out) {
   if (type <= 0 || type >= kFormTypes || out == nullptr) return false;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -18,8 +20,8 @@ namespace {
 struct Staged {
   table1a fields[kMaxScreenItems];
   textitem items[kMaxScreenItems];
-  char pool[kFormPoolBytes] = {};
-  char labels[kLabelPoolBytes] = {};
+  char pool[kFormPoolBytes + 8] = {};  // the last 8 bytes take a text's last word as it is copied
+  char labels[kLabelPoolBytes + 8] = {};  // the same for a label
   uint8_t dpg[kMaxPages + 1] = {};
   uint8_t tpg[kMaxPages + 1] = {};
   int nfields = 0, nitems = 0, pool_used = 0, label_used = 0, last_page = 0;  // set by each read
@@ -36,106 +38,150 @@ constexpr int kRecordBytes = 16384;
 static_assert(kRecordBytes > 2 * (scrfmt::kMaxPage + 2) + kMaxScreenItems * (3 + 6) +
                                  std::max(kSystemPoolBytes, kFormPoolBytes) + kLabelPoolBytes + 1);
 
-// A record's bytes, read from the file in one piece; each item checks its room once and then
-// reads its bytes without a check for each.
-class RecordBytes {
- public:
-  // Reads up to kRecordBytes from where the file stands.
-  explicit RecordBytes(FILE* f) : end_(buf_ + std::fread(buf_, 1, sizeof buf_, f)) {}
-  // The bytes left in the record.
-  size_t left() const { return static_cast<size_t>(end_ - at_); }
-  const uint8_t* at() const { return at_; }
-  void skip(size_t n) { at_ += n; }
-  // Copies the bytes up to the item end and a NUL into dst (room bytes in all, at most) and moves
-  // past the end; -1 when the record ends first or the text does not fit.
-  int text(char* dst, int room) {
-    const void* stop = std::memchr(at_, scrfmt::kItemEnd, left());
-    if (stop == nullptr) return -1;
-    size_t n = static_cast<size_t>(static_cast<const uint8_t*>(stop) - at_);
-    if (room <= 0 || n >= static_cast<size_t>(room)) return -1;
-    std::memcpy(dst, at_, n);
-    dst[n] = '\0';
-    at_ += n + 1;
-    return static_cast<int>(n) + 1;
-  }
+// The bytes of the record being read, and 8 more that a text's last word may be read from.
+uint8_t record_bytes[kRecordBytes + 8];
 
- private:
-  uint8_t buf_[kRecordBytes];
-  const uint8_t* end_;
-  const uint8_t* at_ = buf_;
+// Copies the bytes from `at` up to the item end and a NUL into dst (room bytes in all, at most;
+// dst has 8 bytes more for the last word copied); the bytes taken with their NUL, or -1 when the
+// record ends first or the text does not fit. On a little-endian machine the bytes go a word at
+// a time, the item end found by its bits.
+inline int take_text(const uint8_t* at, const uint8_t* end, char* dst, int room) {
+  size_t left = static_cast<size_t>(end - at);
+  size_t limit = room > 0 ? std::min(left, static_cast<size_t>(room)) : 0;
+  size_t n;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    for (n = 0;; n += 8) {
+      if (n >= limit) return -1;
+      uint64_t w;
+      std::memcpy(&w, at + n, 8);
+      std::memcpy(dst + n, &w, 8);
+      uint64_t inv = ~w;
+      uint64_t ends = (inv - kOnes) & ~inv & kHighs;
+      if (ends != 0) {
+        n += static_cast<size_t>(std::countr_zero(ends)) / 8;
+        break;
+      }
+    }
+  } else {
+    const void* stop = std::memchr(at, scrfmt::kItemEnd, left);
+    if (stop == nullptr) return -1;
+    n = static_cast<size_t>(static_cast<const uint8_t*>(stop) - at);
+    std::memcpy(dst, at, n);
+  }
+  if (n >= limit) return -1;
+  dst[n] = '\0';
+  return static_cast<int>(n) + 1;
+}
+
+// What a type byte makes of an item: a text (or menu choice) and the bits its row byte takes, or
+// a field and its type code without the protection bit.
+struct ItemType {
+  bool text;
+  uint8_t code;
 };
 
+constexpr ItemType item_type(int type) {
+  int kind = type & 0x0F, high = type >> 4;
+  if (kind == scrfmt::kKindText || kind == scrfmt::kKindChoice) {
+    int cls = (high >= 1 && high <= 3) ? high : 0;
+    return {true, static_cast<uint8_t>((kind == scrfmt::kKindChoice ? kChoiceFlag : 0) + cls * 64)};
+  }
+  return {false, static_cast<uint8_t>((kind > 9 ? 0 : kind) + (high == 1 ? kWindowColours : 0))};
+}
+
+// Every type byte's item, made at compile time.
+constexpr auto kItemTypes = [] {
+  std::array<ItemType, 256> types{};
+  for (int i = 0; i < 256; ++i) types[i] = item_type(i);
+  return types;
+}();
+
 // Reads one record into `staged`, its texts pointing into `pool` and its labels into `labels`;
-// false when it is damaged or overflows a table.
+// false when it is damaged or overflows a table. The counts are kept in locals while the bytes
+// are read.
 bool read_record(FILE* file, int pool_size, char* pool, char* labels) {
-  RecordBytes f(file);
+  const uint8_t* at = record_bytes;
+  const uint8_t* const end = at + std::fread(record_bytes, 1, kRecordBytes, file);
   Staged& s = staged;
-  s.nfields = s.nitems = s.pool_used = s.label_used = 0;
-  s.last_page = -1;
   std::memset(s.dpg, 0, sizeof s.dpg);
   std::memset(s.tpg, 0, sizeof s.tpg);
+  int nfields = 0, nitems = 0, pool_used = 0, label_used = 0, last_page = -1;
+  bool ok = false;
   for (;;) {
-    if (f.left() == 0) return s.last_page >= 0;
-    const uint8_t* in = f.at();
-    int c = in[0];
-    if (c == scrfmt::kRecordEnd) return s.last_page >= 0;
+    if (at == end || *at == scrfmt::kRecordEnd) {
+      ok = last_page >= 0;
+      break;
+    }
+    int c = at[0];
+    size_t left = static_cast<size_t>(end - at);
     if (c == scrfmt::kPageMark) {
-      if (f.left() < 2) return false;
-      int p = in[1];
-      f.skip(2);
-      if (p > scrfmt::kMaxPage) return false;
-      if (s.last_page < 0 ? p > 1 : p != s.last_page + 1) return false;
-      s.dpg[p] = s.dpg[p + 1] = static_cast<uint8_t>(s.nfields);
-      s.tpg[p] = s.tpg[p + 1] = static_cast<uint8_t>(s.nitems);
-      s.last_page = p;
+      if (left < 2) break;
+      int p = at[1];
+      at += 2;
+      if (p > scrfmt::kMaxPage) break;
+      if (last_page < 0 ? p > 1 : p != last_page + 1) break;
+      if (last_page >= 0) {
+        s.dpg[last_page + 1] = static_cast<uint8_t>(nfields);
+        s.tpg[last_page + 1] = static_cast<uint8_t>(nitems);
+      }
+      s.dpg[p] = static_cast<uint8_t>(nfields);
+      s.tpg[p] = static_cast<uint8_t>(nitems);
+      last_page = p;
       continue;
     }
-    if (s.last_page < 0 || f.left() < 3) return false;
-    int row = c, col = in[1], type = in[2];
-    if (row < 1 || row > platform::kRows || col < 1 || col > platform::kCols) return false;
-    int kind = type & 0x0F, high = type >> 4;
-    int p = s.last_page;
-    if (kind == scrfmt::kKindText || kind == scrfmt::kKindChoice) {
-      if (s.nitems >= kMaxScreenItems) return false;
-      textitem& t = s.items[s.nitems];
-      int cls = (high >= 1 && high <= 3) ? high : 0;
-      t.rowflag = static_cast<uint8_t>(row + (kind == scrfmt::kKindChoice ? kChoiceFlag : 0) +
-                                       cls * 64);
+    if (last_page < 0 || left < 3) break;
+    int row = c, col = at[1], type = at[2];
+    if (row < 1 || row > platform::kRows || col < 1 || col > platform::kCols) break;
+    const ItemType k = kItemTypes[type];
+    if (k.text) {
+      if (nitems >= kMaxScreenItems) break;
+      int n = take_text(at + 3, end, s.pool + pool_used, pool_size - pool_used);
+      if (n < 0) break;
+      textitem& t = s.items[nitems++];
+      t.rowflag = static_cast<uint8_t>(row + k.code);
       t.col = static_cast<uint8_t>(col);
-      t.text = pool + s.pool_used;
-      f.skip(3);
-      int n = f.text(s.pool + s.pool_used, pool_size - s.pool_used);
-      if (n < 0) return false;
-      s.pool_used += n;
-      s.tpg[p + 1] = static_cast<uint8_t>(++s.nitems);
+      t.text = pool + pool_used;
+      pool_used += n;
+      at += 3 + n;
       continue;
     }
     // Row, column, type, length and the supporting form (or the item end).
-    if (s.nfields >= kMaxScreenItems || f.left() < 5) return false;
-    int len = in[3], b = in[4];
-    f.skip(5);
-    table1a& d = s.fields[s.nfields];
+    if (nfields >= kMaxScreenItems || left < 5) break;
+    int len = at[3], b = at[4];
+    at += 5;
+    table1a& d = s.fields[nfields];
     d.drow = static_cast<uint8_t>(row);
     d.dcol = static_cast<uint8_t>(col);
     d.len = static_cast<uint8_t>(len & 0x7F);
-    d.dcode = static_cast<uint8_t>((kind > 9 ? 0 : kind) + (high == 1 ? kWindowColours : 0) +
-                                   (len & 0x80 ? kProtected : 0));
+    d.dcode = static_cast<uint8_t>(k.code + (len & 0x80 ? kProtected : 0));
     d.supform = 0;
     d.label = nullptr;
     if (b != scrfmt::kItemEnd) {
-      if (b >= kFormTypes || f.left() == 0) return false;
+      if (b >= kFormTypes || at == end) break;
       d.supform = static_cast<uint8_t>(b);
-      if (*f.at() == scrfmt::kItemEnd) {
-        f.skip(1);
+      if (*at == scrfmt::kItemEnd) {
+        ++at;
       } else {
-        int n = f.text(s.labels + s.label_used, kLabelPoolBytes - s.label_used);
-        if (n < 0) return false;
-        d.label = labels + s.label_used;
-        s.label_used += n;
+        int n = take_text(at, end, s.labels + label_used, kLabelPoolBytes - label_used);
+        if (n < 0) break;
+        d.label = labels + label_used;
+        label_used += n;
+        at += n;
       }
     }
-    s.dpg[p + 1] = static_cast<uint8_t>(++s.nfields);
+    ++nfields;
   }
+  if (last_page >= 0) {
+    s.dpg[last_page + 1] = static_cast<uint8_t>(nfields);
+    s.tpg[last_page + 1] = static_cast<uint8_t>(nitems);
+  }
+  s.nfields = nfields;
+  s.nitems = nitems;
+  s.pool_used = pool_used;
+  s.label_used = label_used;
+  s.last_page = last_page;
+  return ok;
 }
 
 // Where the form's labels will go, if they fit (label_place_for tells).
@@ -184,6 +230,7 @@ int load_screen(int type, const char* path) {
     return 0;
   }
 
+  if (!system) front_tables_replaced();
   table1a* fields = system ? duser : dsupp;
   textitem* items = system ? tuser : tsupp;
   std::memcpy(pool, s.pool, static_cast<size_t>(s.pool_used));

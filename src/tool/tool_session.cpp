@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -67,6 +68,35 @@ bool write_all(int fd, const std::string& bytes) {
 }
 
 // The last drive letter no setting maps, from Z: down to D:; -1 when all are taken.
+// Copies a regular file to a new file of the same permissions, as std::filesystem::copy_file
+// does without building its paths; 0, or the errno of what failed.
+int copy_new_file(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat st {};
+  int err = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  int out = err == 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IWUSR) : -1;
+  if (out < 0) {
+    if (err == 0) err = errno;
+    ::close(in);
+    return err;
+  }
+  err = ::fchmod(out, st.st_mode & 07777) == 0 ? 0 : errno;
+  for (off_t left = st.st_size; err == 0 && left > 0;) {
+    ssize_t n = ::sendfile(out, in, nullptr, static_cast<size_t>(left));
+    if (n > 0) {
+      left -= n;
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      err = errno;
+    }
+  }
+  ::close(in);
+  if (::close(out) != 0 && err == 0) err = errno;
+  return err;
+}
+
 int free_drive() {
   for (int d = 25; d >= 3; --d)
     if (!platform::drive_mapped(d)) return d;
@@ -183,7 +213,14 @@ std::string status_line_text() {
 }
 
 ToolSession::~ToolSession() {
-  if (tempfl >= 0) platform::dos_close(tempfl);
+  // The work file goes with the work directory, so its times need no stamp.
+  if (tempfl >= 0) {
+    if (work_dir_.empty()) {
+      platform::dos_close(tempfl);
+    } else {
+      platform::dos_close_discarded(tempfl);
+    }
+  }
   tempfl = -1;
   if (!work_dir_.empty()) remove_work_dir(work_dir_);
   with_signals_held([] {
@@ -217,11 +254,10 @@ bool ToolSession::open(const std::string& data, std::string& error) {
     return false;
   }
   work_dir_ = pattern;
-  std::error_code ec;
   for (const char* f : kDataFiles) {
-    fs::copy_file(fs::path(data) / f, fs::path(work_dir_) / f, ec);
-    if (ec) {
-      error = "cannot copy " + (fs::path(data) / f).string() + ": " + ec.message();
+    std::string from = data.empty() || data.back() == '/' ? data + f : data + '/' + f;
+    if (int err = copy_new_file(from, work_dir_ + '/' + f)) {
+      error = "cannot copy " + from + ": " + std::system_category().message(err);
       return false;
     }
   }
@@ -285,7 +321,7 @@ bool ToolSession::read_return(const std::string& path, std::string& error) {
     return false;
   }
   saved_at_ = header_date(bytes);
-  std::string copy_path = (fs::path(work_dir_) / kReturnIn).string();
+  std::string copy_path = work_dir_ + '/' + kReturnIn;
   FILE* copy = std::fopen(copy_path.c_str(), "wb");
   bool copied = copy != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), copy) == bytes.size();
   if (copy != nullptr && std::fclose(copy) != 0) copied = false;
@@ -315,7 +351,7 @@ bool ToolSession::write_return(const std::string& path, std::string& error) {
     return false;
   }
   std::string bytes, why;
-  if (!read_host_file((fs::path(work_dir_) / kReturnOut).string(), bytes, why)) {
+  if (!read_host_file(work_dir_ + '/' + kReturnOut, bytes, why)) {
     error = "the return cannot be written: " + why;
     return false;
   }
