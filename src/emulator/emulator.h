@@ -28,6 +28,10 @@ inline constexpr const char* kPrinterNames[kPrinters] = {"epson9", "epson24", "i
 
 // The printer of a printer kind "1" ... "6" of the printer definition; Epson 9-pin otherwise.
 Printer printer_of_kind(char kind);
+// The name of a printer language as kPrinterNames gives it ("hp").
+constexpr const char* printer_name(Printer printer) {
+  return kPrinterNames[static_cast<int>(printer)];
+}
 // The printer named by kPrinterNames; false when the name is none of them.
 bool printer_named(std::string_view name, Printer& printer);
 

@@ -10,7 +10,7 @@ std::string unknown_codes_report(const Layout& layout) {
   if (layout.unknown_codes == 0) return "";
   std::string report = std::to_string(layout.unknown_codes) + " printer code" +
                        (layout.unknown_codes == 1 ? "" : "s") + " unknown to the " +
-                       kPrinterNames[static_cast<int>(layout.printer)] + " printer, left out";
+                       printer_name(layout.printer) + " printer, left out";
   if (!layout.unknown.empty()) {
     const UnknownCode& first = layout.unknown.front();
     report += "; the first at byte " + std::to_string(first.offset) + ":";

@@ -56,7 +56,7 @@ bool direct_mode() { return format_tolookfor == '4'; }
 platform::PrintJob print_job() {
   platform::PrintJob job;
   for (const char* p = cfile; *p && *p != ' '; ++p) job.name += *p;
-  job.printer = emulator::kPrinterNames[static_cast<int>(emulator::printer_of_kind(pr_type1))];
+  job.printer = emulator::printer_name(emulator::printer_of_kind(pr_type1));
   return job;
 }
 

@@ -114,7 +114,7 @@ bool write_text(const std::string& printed, char printer_kind, const std::string
 // Draws the print file with the page printer: `how` is --pdf FILE or --png DIR.
 bool draw(const std::string& printed, char printer_kind, const std::string& how,
           const std::string& where, const std::string& title, std::string& error) {
-  const char* printer = emulator::kPrinterNames[static_cast<int>(emulator::printer_of_kind(printer_kind))];
+  const char* printer = emulator::printer_name(emulator::printer_of_kind(printer_kind));
   std::vector<std::string> args = {"--printer", printer, how, where};
   if (!title.empty() && how == "--pdf") args.insert(args.end(), {"--title", title});
   args.push_back(printed);

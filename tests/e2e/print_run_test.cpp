@@ -29,6 +29,24 @@ const std::map<std::string, std::string> kMarkers = {{"DRAFT Form 1", "MA1"},
                                                      {"EMPLOYEE BUSINESS EXPENSES", "BED"},
                                                      {"ESTIMATED TAX WORKSHEET", "ES"}};
 
+// A data file as a printing may meet it: missing, empty, its last byte cut, cut at `cut` (what
+// `cut_what` says), and with the byte at `flipped` changed.
+struct FileCase {
+  const char* what;
+  bool present;
+  std::string file;
+};
+std::vector<FileCase> damaged_versions(const std::string& whole, const char* cut_what, size_t cut,
+                                       size_t flipped) {
+  std::string changed = whole;
+  changed[flipped] ^= 1;
+  return {{"missing", false, ""},
+          {"empty", true, ""},
+          {"its last byte cut", true, whole.substr(0, whole.size() - 1)},
+          {cut_what, true, whole.substr(0, cut)},
+          {"a byte changed", true, changed}};
+}
+
 std::string form1(const std::string& name) {
   return R"({"form":"MA1","copy":1,"fields":{"yname":")" + name +
          R"(","lname":"SMITH","yssn":"123-45-6789","filstat":"1","line2":"45000.00"}})";
@@ -223,19 +241,8 @@ TEST_F(ToolPrint, StatementsShareAPageAndALongListGoesOnWithItsHeadings) {
 
 TEST_F(ToolPrint, AMissingCutOrDamagedPrintFormatStopsTheRun) {
   const std::string whole = c_.read("DATA/MA2210.P91");
-  std::string changed = whole;
-  changed[whole.size() / 2] ^= 1;
-  struct Case {
-    const char* what;
-    bool present;
-    std::string file;
-  };
-  const Case cases[] = {{"missing", false, ""},
-                        {"empty", true, ""},
-                        {"its last byte cut", true, whole.substr(0, whole.size() - 1)},
-                        {"cut in half", true, whole.substr(0, whole.size() / 2)},
-                        {"a byte changed", true, changed}};
-  for (const Case& k : cases) {
+  for (const FileCase& k :
+       damaged_versions(whole, "cut in half", whole.size() / 2, whole.size() / 2)) {
     SCOPED_TRACE(k.what);
     fs::remove(c_.path("DATA/MA2210.P91"));
     if (k.present) c_.write("DATA/MA2210.P91", k.file);
@@ -248,19 +255,8 @@ TEST_F(ToolPrint, AMissingCutOrDamagedPrintFormatStopsTheRun) {
 
 TEST_F(ToolPrint, AMissingCutOrDamagedDriverPrintsNothing) {
   const std::string whole = c_.read("DATA/EPSON9.DRV");
-  std::string changed = whole;
-  changed[3] ^= 1;
-  struct Case {
-    const char* what;
-    bool present;
-    std::string file;
-  };
-  const Case cases[] = {{"missing", false, ""},
-                        {"empty", true, ""},
-                        {"its last byte cut", true, whole.substr(0, whole.size() - 1)},
-                        {"cut after its first code", true, whole.substr(0, whole.find('\n') + 1)},
-                        {"a byte changed", true, changed}};
-  for (const Case& k : cases) {
+  for (const FileCase& k :
+       damaged_versions(whole, "cut after its first code", whole.find('\n') + 1, 3)) {
     SCOPED_TRACE(k.what);
     fs::remove(c_.path("DATA/EPSON9.DRV"));
     if (k.present) c_.write("DATA/EPSON9.DRV", k.file);

@@ -2,10 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "forms/forms.h"
 #include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "util/util.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +59,17 @@ void write_file(const std::string& rel, const uint8_t* data, size_t size) {
 
 void write_file(const std::string& rel, const std::string& bytes) {
   write_file(rel, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool make_forms_drive() {
+  make_drive({"MAFORMS.S91", "DE91.S91"});
+  for (table4& t : form) t = table4{};
+  lblptr = dlabel;
+  if (!init_forms()) return false;
+  std::strcpy(d_work, "C:\\");
+  tempmethod = 2;
+  build_fname(tempname, d_work, lit_temp, lit_tempext);
+  return true;
 }
 
 }  // namespace de91::fuzz

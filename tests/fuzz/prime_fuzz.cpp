@@ -44,15 +44,9 @@ void start_return(int main_type) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::make_drive({"MAFORMS.S91", "DE91.S91"});
-  for (table4& t : form) t = table4{};
-  lblptr = dlabel;
-  if (!init_forms()) return 1;
-  std::strcpy(d_work, "C:\\");
+  if (!fuzz::make_forms_drive()) return 1;
   std::strcpy(d_federal, "C:\\FED");
   platform::dos_mkdir("C:\\FED");
-  tempmethod = 2;
-  build_fname(tempname, d_work, lit_temp, lit_tempext);
   return 0;
 }
 

@@ -124,13 +124,7 @@ void print_format(uint8_t s, uint8_t pick, const std::string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::make_drive({"MAFORMS.S91", "DE91.S91"});
-  for (table4& t : form) t = table4{};
-  lblptr = dlabel;
-  if (!init_forms()) return 1;
-  std::strcpy(d_work, "C:\\");
-  tempmethod = 2;
-  build_fname(tempname, d_work, lit_temp, lit_tempext);
+  if (!fuzz::make_forms_drive()) return 1;
   tempfl = platform::dos_create(tempname);
   return 0;
 }
