@@ -19,13 +19,17 @@ int32_t list_sum(const xLIST& list) {
   return saturate(sum);
 }
 
-// Field fld of the form on screen when it holds a 32-bit number, else null.
-int32_t* number_field(int t, int fld) {
-  if (fld < 0 || fld > form[t].dsize || fld >= kMaxScreenItems) return nullptr;
-  const table1a& d = actd[fld];
+// The value of a screen field when it holds a 32-bit number, else null.
+int32_t* number_value(const table1a& d) {
   char type = decode_type(d.dcode);
   if (type == 'A' || type == 'B' || type == 'Y' || type == 'I') return nullptr;
   return d.dval();
+}
+
+// Field fld of the form on screen when it holds a 32-bit number, else null.
+int32_t* number_field(int t, int fld) {
+  if (fld < 0 || fld > form[t].dsize || fld >= kMaxScreenItems) return nullptr;
+  return number_value(actd[fld]);
 }
 
 }  // namespace
@@ -39,8 +43,15 @@ void calc_LIST(int f) {
   int parent = parent_instance(f);
   if (parent < 0) return;
   int t = actforms[parent].aform;
-  if (load_forms(t) && load_data(t, parent)) {
-    if (int32_t* line = number_field(t, actforms[f].supl)) *line = savetot;
+  int supl = actforms[f].supl;
+  // The parent's screen is brought to the front only when neither the front nor the screen
+  // cache holds it: its field is all that is read of it.
+  table1a line_field;
+  if (current_form_field(t, supl, line_field)) {
+    if (load_data(t, parent))
+      if (int32_t* line = number_value(line_field)) *line = savetot;
+  } else if (load_forms(t) && load_data(t, parent)) {
+    if (int32_t* line = number_field(t, supl)) *line = savetot;
   }
   load_forms(kListForm);
   load_data(kListForm, f);

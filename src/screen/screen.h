@@ -145,6 +145,10 @@ extern char taxval[82];
 int load_forms(int type);
 // Reads the screen record of form type `type` from `path` (at the form's scroffset); 1 or 0.
 int load_screen(int type, const char* path);
+// With a DOS path, form screens (type > 0) of that file are read from its bytes read whole when
+// first needed, not from the file each time: for a session in which neither the file nor the
+// current drive and directory change. With null, every screen is read from its file again.
+void hold_form_screens(const char* path);
 // swap_out keeps the form in front in the screen cache; swap_in brings a cached form to the front.
 void swap_out(int type);
 void swap_in(int type);
@@ -155,6 +159,14 @@ void front_tables_replaced();
 // from where it is, in front or in the screen cache, without bringing it to the front; false
 // when it is in neither.
 bool copy_screen_fields(int type, table1a* out);
+// Copies field `fld` of form type `type`'s screen into `out` from where it is, in front or in
+// the screen cache, without bringing it to the front; false when it is in neither or the screen
+// has no such field.
+bool screen_field(int type, int fld, table1a& out);
+// Makes form type `type` current as load_forms does, but only when its screen is in front or in
+// the screen cache, and without bringing it to the front: false, with nothing changed, when it is
+// in neither or has no field `fld`; else field `fld` of that screen in `out`.
+bool current_form_field(int type, int fld, table1a& out);
 // The expansion of one text byte into taxval.
 void expand_str(int code);
 // The dictionary word of a code, or null when the byte stands for itself.

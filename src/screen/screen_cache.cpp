@@ -97,4 +97,19 @@ bool copy_screen_fields(int type, table1a* out) {
   return true;
 }
 
+bool screen_field(int type, int fld, table1a& out) {
+  if (type <= 0 || type >= kFormTypes) return false;
+  const table4& t = form[type];
+  if (fld < 0 || fld > t.dsize || fld >= kMaxScreenItems) return false;
+  if (frminmem == type) {
+    out = dsupp[fld];
+    return true;
+  }
+  if (!mem_base || t.textseg == 0) return false;
+  // The cached table need not lie on a pointer's alignment.
+  std::memcpy(&out, at(t.dataseg, t.dataoff) + sizeof(table1a) * static_cast<size_t>(fld),
+              sizeof(table1a));
+  return true;
+}
+
 }  // namespace de91

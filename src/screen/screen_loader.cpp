@@ -1,8 +1,12 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "forms/forms.h"
 #include "platform/platform.h"
@@ -97,12 +101,11 @@ constexpr auto kItemTypes = [] {
   return types;
 }();
 
-// Reads one record into `staged`, its texts pointing into `pool` and its labels into `labels`;
-// false when it is damaged or overflows a table. The counts are kept in locals while the bytes
-// are read.
-bool read_record(FILE* file, int pool_size, char* pool, char* labels) {
-  const uint8_t* at = record_bytes;
-  const uint8_t* const end = at + std::fread(record_bytes, 1, kRecordBytes, file);
+// Reads the record in [at, end) into `staged`, its texts pointing into `pool` and its labels into
+// `labels`; false when it is damaged or overflows a table. At least 8 readable bytes follow
+// `end`. The counts are kept in locals while the bytes are read.
+bool read_record(const uint8_t* at, const uint8_t* const end, int pool_size, char* pool,
+                 char* labels) {
   Staged& s = staged;
   std::memset(s.dpg, 0, sizeof s.dpg);
   std::memset(s.tpg, 0, sizeof s.tpg);
@@ -184,6 +187,41 @@ bool read_record(FILE* file, int pool_size, char* pool, char* labels) {
   return ok;
 }
 
+// The form screen file held whole while hold_form_screens is on, read when first needed: its DOS
+// path and its bytes, 8 more after them that a text's last word may be read from.
+struct HeldScreens {
+  bool on = false;
+  bool read = false;
+  std::string path;
+  std::unique_ptr<uint8_t[]> bytes;  // left uninitialised: the file's bytes fill it
+  size_t size = 0;
+};
+HeldScreens held;
+
+// The held bytes of the form screen file at `path` (false when it is not held or cannot be read).
+bool held_screen_file(const char* path, const uint8_t*& bytes, size_t& size) {
+  if (!held.on || held.path != path) return false;
+  if (!held.read) {
+    FILE* f = platform::dos_fopen(path, "rb");
+    if (!f) return false;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    struct stat sb;
+    bool ok = ::fstat(::fileno(f), &sb) == 0 && sb.st_size >= 0;
+    size_t want = ok ? static_cast<size_t>(sb.st_size) : 0;
+    std::unique_ptr<uint8_t[]> all(new uint8_t[want + 8]);
+    ok = ok && std::fread(all.get(), 1, want, f) == want;
+    platform::dos_fclose(f);
+    if (!ok) return false;
+    std::memset(all.get() + want, 0, 8);
+    held.bytes = std::move(all);
+    held.size = want;
+    held.read = true;
+  }
+  bytes = held.bytes.get();
+  size = held.size;
+  return true;
+}
+
 // Where the form's labels will go, if they fit (label_place_for tells).
 char* label_base(int type) {
   if (type == 0) return dlabel;
@@ -210,19 +248,35 @@ int load_screen(int type, const char* path) {
   if (type < 0 || type >= kFormTypes || !path) return 0;
   table4& t = form[type];
   if (t.scroffset < 0) return 0;
-  FILE* f = platform::dos_fopen(path, "rb");
-  if (!f) return 0;
-  // The record is read in one piece into a buffer of its own: the stream needs none.
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  if (std::fseek(f, t.scroffset, SEEK_SET) != 0) {
-    platform::dos_fclose(f);
-    return 0;
+  const uint8_t* at = record_bytes;
+  const uint8_t* end = record_bytes;
+  const uint8_t* file_bytes = nullptr;
+  size_t file_size = 0;
+  FILE* f = nullptr;
+  if (type > 0 && held_screen_file(path, file_bytes, file_size)) {
+    // The record is read from the held bytes, as far as a read from the file would reach.
+    size_t from = std::min(static_cast<size_t>(t.scroffset), file_size);
+    at = file_bytes + from;
+    end = at + std::min(file_size - from, static_cast<size_t>(kRecordBytes));
+  } else {
+    f = platform::dos_fopen(path, "rb");
+    if (!f) return 0;
+    // The record is read in one piece into a buffer of its own: the stream needs none.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    if (std::fseek(f, t.scroffset, SEEK_SET) != 0) {
+      platform::dos_fclose(f);
+      return 0;
+    }
   }
   flash_msg("Working. Please wait...");
+  if (f) {
+    end = at + std::fread(record_bytes, 1, kRecordBytes, f);
+    platform::dos_fclose(f);
+  }
   bool system = type == 0;
   char* pool = system ? buff_scr : buff_supp;
-  bool ok = read_record(f, system ? kSystemPoolBytes : kFormPoolBytes, pool, label_base(type));
-  platform::dos_fclose(f);
+  bool ok = read_record(at, end, system ? kSystemPoolBytes : kFormPoolBytes, pool,
+                        label_base(type));
   const Staged& s = staged;
   char* labels = ok ? label_place_for(type, s.label_used) : nullptr;
   if (!labels) {
@@ -260,6 +314,21 @@ int load_screen(int type, const char* path) {
   }
   clear_status_line();
   return 1;
+}
+
+bool current_form_field(int type, int fld, table1a& out) {
+  if (!screen_field(type, fld, out)) return false;
+  set_addr(type);
+  if (type <= 2) form[type].inuse = 1;
+  return true;
+}
+
+void hold_form_screens(const char* path) {
+  held.on = path != nullptr;
+  held.read = false;
+  held.path = path ? path : "";
+  held.bytes.reset();
+  held.size = 0;
 }
 
 int use_system_screen(const char* name) {
