@@ -19,6 +19,9 @@ constexpr float kDayFactor = 1.0f / 365.0f;
 constexpr const char* kDueDates[4] = {"04-15-91", "06-15-91", "09-15-91", "01-15-92"};
 constexpr const char* kEndDate = "04-15-92";
 constexpr const char* kNoDate = "        ";
+constexpr int32_t kDueDays[4] = {numeric_day(kDueDates[0]), numeric_day(kDueDates[1]),
+                                 numeric_day(kDueDates[2]), numeric_day(kDueDates[3])};
+constexpr int32_t kEndDay = numeric_day(kEndDate);
 
 // Worksheet fields whose flag byte keeps the user's value.
 constexpr int kFlagWithheld1 = 8;
@@ -109,9 +112,8 @@ void calc_MA2210() {
   if (w.earnedevenly != 'N') w.earnedevenly = 'Y';
   if (in.after_withholding < kExceptionThreshold) w.exc1 = 'X';
 
-  int32_t due_day[4];
-  for (int k = 0; k < 4; ++k) due_day[k] = numeric_day(kDueDates[k]);
-  const int32_t end_day = numeric_day(kEndDate);
+  const int32_t* due_day = kDueDays;
+  const int32_t end_day = kEndDay;
 
   if (std::strcmp(w.datefiled, kNoDate) == 0) copy_date(w.datefiled, kEndDate);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "util/dates.h"
+
 namespace de91 {
 
 // Numbers:
@@ -48,12 +50,6 @@ float float_mul(float t, int64_t b);
 float float_div(float t, int32_t b);
 float float_add(int32_t b, float t);
 
-// Dates:
-// Cumulative days before each month, indexed by month 1 to 12.
-inline constexpr int days[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-// Day number of a "MM-DD-YY" date (1992 is the leap year); 0 for a month outside 1-12 or a year
-// below 60.
-int32_t numeric_day(const char* date);
 
 // Fixed-width texts:
 void right_jfy(char* text);

@@ -137,7 +137,13 @@ TEST(UtilDates, NumericDayCountsFrom1960) {
       {"03-01-91", 31 * 365 + 59 + 1},  {"13-01-91", 0}, {"00-10-91", 0}, {"06-15-59", 0},
       {"        ", 0},          {"", 0},                    {"03-01", 0},
       {" 3- 1-91", 31 * 365 + 59 + 1},
+      // A date cut short by its end, and a character that ends a number before its second digit.
+      {"03-01-9", 0},           {"03-01-", 0},              {"3-1-91", 0},
+      {"03-1x-91", 31 * 365 + 59 + 1}, {"0x-01-91", 0},   {"03-01-91xx", 31 * 365 + 59 + 1},
+      {"03-01-9x", 0},          {"3 -1 -91", 31 * 365 + 59 + 1},
   };
+  // The due dates of the penalty worksheet are counted when the program is built.
+  static_assert(de91::numeric_day("04-15-91") == 31 * 365 + 90 + 15);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "numeric_day(\"" << c.date << "\")");
     EXPECT_EQ(de91::numeric_day(c.date), c.expected);
