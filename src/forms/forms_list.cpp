@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,11 +23,11 @@ const char* pool_add(char* pool, size_t size, size_t& used, const char* text, si
   return at;
 }
 
-// The text from `from` up to the next comma (or the end), and the position after that comma.
-size_t next_part(const char* line, size_t from, size_t& end) {
-  size_t n = std::strlen(line);
-  end = from;
-  while (end < n && line[end] != ',') ++end;
+// The text from `from` up to the next comma (or the end of the line's n bytes), and the position
+// after that comma.
+size_t next_part(const char* line, size_t n, size_t from, size_t& end) {
+  const void* comma = from < n ? std::memchr(line + from, ',', n - from) : nullptr;
+  end = comma ? static_cast<size_t>(static_cast<const char*>(comma) - line) : std::max(from, n);
   return end < n ? end + 1 : end;
 }
 
@@ -56,12 +57,13 @@ int read_forms_list(const char* path) {
   int ok = 1;
   int got = 0;
   for (int c = 0; c < kFormsListLines && (got = read_rec(line, sizeof line, f)) == 1; ++c) {
+    const size_t n = std::strlen(line);
     size_t end = 0;
     size_t at = 0;
-    size_t next = next_part(line, at, end);
+    size_t next = next_part(line, n, at, end);
     const char* name = pool_add(name_pool, sizeof name_pool, names, line + at, end - at);
     at = next;
-    next = next_part(line, at, end);
+    next = next_part(line, n, at, end);
     const char* desc = pool_add(desc_pool, sizeof desc_pool, descs, line + at, end - at);
     if (!name || !desc) {
       ok = 0;
@@ -72,10 +74,10 @@ int read_forms_list(const char* path) {
     t.name = name;
     t.longdesc = desc;
     at = next;
-    next = next_part(line, at, end);
+    next = next_part(line, n, at, end);
     t.worksheet = end > at ? line[at] : ' ';
     at = next;
-    next_part(line, at, end);
+    next_part(line, n, at, end);
     int copies = 0;
     for (size_t i = at; i < end && line[i] >= '0' && line[i] <= '9' && copies < 1000; ++i)
       copies = copies * 10 + (line[i] - '0');
