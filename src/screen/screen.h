@@ -149,6 +149,10 @@ int load_screen(int type, const char* path);
 // first needed, not from the file each time: for a session in which neither the file nor the
 // current drive and directory change. With null, every screen is read from its file again.
 void hold_form_screens(const char* path);
+// With false, form screens (type > 0) read from their file from now on have no text items: their
+// texts are checked as they would be kept, so that the same screens load or fail, but they are
+// neither copied nor cached. For a session that never shows a form; true restores the full read.
+void keep_form_texts(bool keep);
 // swap_out keeps the form in front in the screen cache; swap_in brings a cached form to the front.
 void swap_out(int type);
 void swap_in(int type);

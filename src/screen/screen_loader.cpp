@@ -68,7 +68,7 @@ inline int take_text(const uint8_t* at, const uint8_t* end, char* dst, int room)
       }
     }
   } else {
-    const void* stop = std::memchr(at, scrfmt::kItemEnd, left);
+    const void* stop = std::memchr(at, scrfmt::kItemEnd, limit);
     if (stop == nullptr) return -1;
     n = static_cast<size_t>(static_cast<const uint8_t*>(stop) - at);
     std::memcpy(dst, at, n);
@@ -101,15 +101,26 @@ constexpr auto kItemTypes = [] {
   return types;
 }();
 
+// The bytes of the text from `at` up to the item end with a NUL, as take_text counts them
+// without copying them: -1 when the record ends first or the text does not fit in room.
+inline int text_bytes(const uint8_t* at, const uint8_t* end, int room) {
+  size_t left = static_cast<size_t>(end - at);
+  size_t limit = room > 0 ? std::min(left, static_cast<size_t>(room)) : 0;
+  const void* stop = std::memchr(at, scrfmt::kItemEnd, limit);
+  if (stop == nullptr) return -1;
+  return static_cast<int>(static_cast<const uint8_t*>(stop) - at) + 1;
+}
+
 // Reads the record in [at, end) into `staged`, its texts pointing into `pool` and its labels into
 // `labels`; false when it is damaged or overflows a table. At least 8 readable bytes follow
-// `end`. The counts are kept in locals while the bytes are read.
+// `end`. Without keep_texts the texts are checked as they would be kept, but none is kept. The
+// counts are kept in locals while the bytes are read.
 bool read_record(const uint8_t* at, const uint8_t* const end, int pool_size, char* pool,
-                 char* labels) {
+                 char* labels, bool keep_texts) {
   Staged& s = staged;
   std::memset(s.dpg, 0, sizeof s.dpg);
   std::memset(s.tpg, 0, sizeof s.tpg);
-  int nfields = 0, nitems = 0, pool_used = 0, label_used = 0, last_page = -1;
+  int nfields = 0, nitems = 0, texts = 0, pool_used = 0, label_used = 0, last_page = -1;
   bool ok = false;
   for (;;) {
     if (at == end || *at == scrfmt::kRecordEnd) {
@@ -138,13 +149,17 @@ bool read_record(const uint8_t* at, const uint8_t* const end, int pool_size, cha
     if (row < 1 || row > platform::kRows || col < 1 || col > platform::kCols) break;
     const ItemType k = kItemTypes[type];
     if (k.text) {
-      if (nitems >= kMaxScreenItems) break;
-      int n = take_text(at + 3, end, s.pool + pool_used, pool_size - pool_used);
+      if (texts >= kMaxScreenItems) break;
+      int n = keep_texts ? take_text(at + 3, end, s.pool + pool_used, pool_size - pool_used)
+                         : text_bytes(at + 3, end, pool_size - pool_used);
       if (n < 0) break;
-      textitem& t = s.items[nitems++];
-      t.rowflag = static_cast<uint8_t>(row + k.code);
-      t.col = static_cast<uint8_t>(col);
-      t.text = pool + pool_used;
+      ++texts;
+      if (keep_texts) {
+        textitem& t = s.items[nitems++];
+        t.rowflag = static_cast<uint8_t>(row + k.code);
+        t.col = static_cast<uint8_t>(col);
+        t.text = pool + pool_used;
+      }
       pool_used += n;
       at += 3 + n;
       continue;
@@ -181,11 +196,14 @@ bool read_record(const uint8_t* at, const uint8_t* const end, int pool_size, cha
   }
   s.nfields = nfields;
   s.nitems = nitems;
-  s.pool_used = pool_used;
+  s.pool_used = keep_texts ? pool_used : 0;
   s.label_used = label_used;
   s.last_page = last_page;
   return ok;
 }
+
+// False while form screens are read without their texts (keep_form_texts).
+bool form_texts_kept = true;
 
 // The form screen file held whole while hold_form_screens is on, read when first needed: its DOS
 // path and its bytes, 8 more after them that a text's last word may be read from.
@@ -276,7 +294,7 @@ int load_screen(int type, const char* path) {
   bool system = type == 0;
   char* pool = system ? buff_scr : buff_supp;
   bool ok = read_record(at, end, system ? kSystemPoolBytes : kFormPoolBytes, pool,
-                        label_base(type));
+                        label_base(type), system || form_texts_kept);
   const Staged& s = staged;
   char* labels = ok ? label_place_for(type, s.label_used) : nullptr;
   if (!labels) {
@@ -330,6 +348,8 @@ void hold_form_screens(const char* path) {
   held.bytes.reset();
   held.size = 0;
 }
+
+void keep_form_texts(bool keep) { form_texts_kept = keep; }
 
 int use_system_screen(const char* name) {
   std::snprintf(screen, sizeof screen, "%s", name);

@@ -223,6 +223,7 @@ ToolSession::~ToolSession() {
   }
   tempfl = -1;
   hold_form_screens(nullptr);
+  keep_form_texts(true);
   if (!work_dir_.empty()) remove_work_dir(work_dir_);
   with_signals_held([] {
     if (cleanup_dirfd >= 0) ::close(cleanup_dirfd);
@@ -280,8 +281,10 @@ bool ToolSession::open(const std::string& data, std::string& error) {
     error = "cannot read the forms list and form screens of " + data;
     return false;
   }
-  // The work directory is the tool's own: nothing changes its copy of the form screens.
+  // The work directory is the tool's own: nothing changes its copy of the form screens. The tool
+  // shows no form, so their texts are not kept.
   hold_form_screens(formscr);
+  keep_form_texts(false);
   alloc_space();
   std::snprintf(d_work, sizeof d_work, "%s", work_drive_.c_str());
   tempmethod = 2;

@@ -223,6 +223,114 @@ TEST_F(ScreenLoader, FormScreensMoveThroughTheCache) {
   EXPECT_EQ(frminmem, 0);
 }
 
+// The batch tool's reading: form screens without their texts, from a screen file held whole.
+struct FormTextsDropped {
+  FormTextsDropped() { keep_form_texts(false); }
+  ~FormTextsDropped() { keep_form_texts(true); }
+};
+struct ScreensHeld {
+  explicit ScreensHeld(const char* path) { hold_form_screens(path); }
+  ~ScreensHeld() { hold_form_screens(nullptr); }
+};
+
+TEST_F(ScreenLoader, FormScreensWithoutTextsKeepTheirFieldsAndFailAlike) {
+  std::string big_pool = page(1);
+  for (int i = 0; i < 66; ++i) big_pool += text(3, 1, 0x0A, std::string(99, 'x'));
+  std::string many_texts = page(1);
+  for (int i = 0; i < 256; ++i) many_texts += text(3, 1, 0x0A, "");
+  struct Case {
+    const char* why;
+    std::string rec;
+    int loaded;
+  };
+  const Case cases[] = {
+      {"texts, fields and labels on two pages",
+       page(1) + text(2, 1, 0x0A, "Schedule") + fld(4, 4, 5, 11, "\x12" "17a\xFF") + page(2) +
+           text(3, 1, 0x1B, "choice") + fld(5, 6, 0x80, 8) + "~",
+       1},
+      {"text cut off by the end of the file", page(1) + "\x03\x01\x0A" "abc", 0},
+      {"text pool overflow", big_pool + "~", 0},
+      {"256 texts", many_texts + "~", 0},
+      {"row 0 in a text", page(1) + text(0, 1, 0x0A, "x") + "~", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    c_.write("DE91.S91", form_file({c.rec}));
+    ASSERT_EQ(read_screen_offsets("C:\\DE91.S91"), 1);
+    form[1].labeloff = nullptr;
+    lblptr = dlabel + syslabel_size;
+    ASSERT_EQ(load_screen(1, "C:\\DE91.S91"), c.loaded);
+    if (!c.loaded) {
+      FormTextsDropped dropped;
+      EXPECT_EQ(load_screen(1, "C:\\DE91.S91"), 0);
+      continue;
+    }
+    const table4 full = form[1];
+    std::vector<table1a> fields(dsupp, dsupp + full.dsize + 1);
+    FormTextsDropped dropped;
+    ASSERT_EQ(load_screen(1, "C:\\DE91.S91"), 1);
+    EXPECT_EQ(form[1].tsize, -1);
+    EXPECT_EQ(form[1].dsize, full.dsize);
+    EXPECT_EQ(form[1].lpg, full.lpg);
+    EXPECT_EQ(std::memcmp(form[1].dpg, full.dpg, sizeof full.dpg), 0);
+    for (int i = 0; i <= full.dsize; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(dsupp[i].dcode, fields[i].dcode);
+      EXPECT_EQ(dsupp[i].len, fields[i].len);
+      EXPECT_EQ(dsupp[i].drow, fields[i].drow);
+      EXPECT_STREQ(dsupp[i].label ? dsupp[i].label : "", fields[i].label ? fields[i].label : "");
+    }
+  }
+}
+
+TEST_F(ScreenLoader, HeldScreenFileIsReadOnceAndAsFarAsTheFileReaches) {
+  std::string main = page(1) + text(2, 1, 0x0A, "main form") + fld(4, 4, 5, 11) + "~";
+  std::string sched = page(1) + text(2, 1, 0x0A, "schedule") + fld(6, 6, 0, 8) + "~";
+  std::string file = form_file({main, "", sched});
+  c_.write("DE91.S91", file.substr(0, file.size() - 1));  // the last record lacks its end
+  ASSERT_EQ(read_screen_offsets("C:\\DE91.S91"), 1);
+  form[4].scroffset = static_cast<int32_t>(file.size() + 10);  // beyond the file's end
+  {
+    ScreensHeld held("DE91.S91");
+    ASSERT_EQ(load_screen(1, "DE91.S91"), 1);
+    EXPECT_STREQ(tsupp[0].text, "main form");
+    c_.write("DE91.S91", "gone");
+    ASSERT_EQ(load_screen(3, "DE91.S91"), 1) << "the file's bytes as they were first read";
+    EXPECT_STREQ(tsupp[0].text, "schedule");
+    EXPECT_EQ(form[3].dsize, 0);
+    EXPECT_EQ(load_screen(4, "DE91.S91"), 0) << "a record beyond the end";
+    EXPECT_EQ(load_screen(1, "C:\\DE91.S91"), 0) << "another path is read from its file";
+  }
+  EXPECT_EQ(load_screen(3, "DE91.S91"), 0) << "let go: read from the file again";
+}
+
+TEST_F(ScreenLoader, ScreenFieldsAreReadWhereTheScreenIs) {
+  std::string main = page(1) + fld(4, 4, 5, 11) + fld(5, 4, 0, 9) + "~";
+  std::string sched = page(1) + fld(6, 6, 4, 8) + "~";
+  c_.write("DE91.S91", form_file({main, "", sched}));
+  ASSERT_EQ(read_screen_offsets("C:\\DE91.S91"), 1);
+  ASSERT_EQ(load_forms(1), 1);
+  ASSERT_EQ(load_forms(3), 1);
+  table1a d;
+  ASSERT_TRUE(screen_field(1, 1, d)) << "from the cache";
+  EXPECT_EQ(d.drow, 5);
+  EXPECT_EQ(d.len, 9);
+  EXPECT_EQ(frminmem, 3) << "the screen in front stays";
+  ASSERT_TRUE(screen_field(3, 0, d)) << "from the front";
+  EXPECT_EQ(d.drow, 6);
+  EXPECT_FALSE(screen_field(1, 2, d)) << "no such field";
+  EXPECT_FALSE(screen_field(2, 0, d)) << "a form without a screen";
+  EXPECT_FALSE(screen_field(0, 0, d)) << "the system form";
+
+  ASSERT_TRUE(current_form_field(1, 0, d));
+  EXPECT_EQ(d.drow, 4);
+  EXPECT_EQ(dataptr, &fMA1) << "the form is current";
+  EXPECT_EQ(form[1].inuse, 1);
+  EXPECT_EQ(frminmem, 3);
+  EXPECT_FALSE(current_form_field(2, 0, d));
+  EXPECT_EQ(dataptr, &fMA1) << "nothing changed";
+}
+
 TEST_F(ScreenLoader, FullCacheMeansReadingAgain) {
   ScopedValue<uint32_t> none(mem_avail, 0);
   std::string main = page(1) + text(2, 1, 0x0A, "main form") + fld(4, 4, 5, 11) + "~";
