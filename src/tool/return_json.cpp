@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <bitset>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -13,6 +12,7 @@
 
 #include "forms/forms.h"
 #include "platform/platform.h"
+#include "screen/type_letter.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
 #include "tool/field_names.h"
@@ -743,10 +743,67 @@ size_t trimmed_length(const char* text, size_t width) {
   return n;
 }
 
+constexpr size_t kNumberRoom = 24;  // a number or quoted amount, and spare for a copy
+
+// Writes v in decimal at p, with room for kNumberRoom bytes there; the end.
+char* digits_at(char* p, long long v) {
+  char tmp[2 * kNumberRoom] = {};
+  char* end = tmp + kNumberRoom;
+  const char* q = number_before(end, v);
+  // A copy of fixed size, which is cheaper than one of the text's length.
+  std::memcpy(p, q, kNumberRoom);
+  return p + (end - q);
+}
+
+// Writes hundredths at p as a quoted amount text with two decimals (see amount_text), with room
+// for kNumberRoom bytes there; the end.
+char* amount_at(char* p, int32_t hundredths) {
+  if (hundredths == 0) {
+    // Most amounts of a return are empty.
+    std::memcpy(p, "\"0.00\"", 6);
+    return p + 6;
+  }
+  char tmp[2 * kNumberRoom] = {};
+  char* end = tmp + kNumberRoom;
+  char* q = end;
+  *q = '"';
+  uint32_t v = hundredths < 0 ? 0U - static_cast<uint32_t>(hundredths)
+                              : static_cast<uint32_t>(hundredths);
+  *--q = static_cast<char>('0' + v % 10);
+  *--q = static_cast<char>('0' + v / 10 % 10);
+  *--q = '.';
+  q = number_before(q, v / 100);
+  if (hundredths < 0) *--q = '-';
+  *--q = '"';
+  // A copy of fixed size, which is cheaper than one of the text's length.
+  std::memcpy(p, q, kNumberRoom);
+  return p + (end + 1 - q);
+}
+
+// The bytes JSON writes as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c <= 0x7E; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// Writes the n bytes at s quoted at p, with room for n + 2 bytes there, when all of them are
+// plain; the end, or null when one is not.
+char* plain_text_at(char* p, const char* s, size_t n) {
+  *p++ = '"';
+  for (size_t k = 0; k < n; ++k) {
+    if (!kPlainBytes[static_cast<unsigned char>(s[k])]) return nullptr;
+    p[k] = s[k];
+  }
+  p[n] = '"';
+  return p + n + 1;
+}
+
 // JSON text as the library dumps it with an indent of two spaces, or compact on one line,
 // written straight from the values, without a document in between, into a plain buffer.
 class JsonText {
  public:
+  static constexpr size_t kLeadRoom = 32;  // the bytes copied from kLead, from comma or newline
   explicit JsonText(bool one_line = false) : one_line_(one_line) {}
   void begin(char bracket) {
     put(bracket);
@@ -769,22 +826,6 @@ class JsonText {
     *p++ = '"';
     std::memcpy(p, k.data(), k.size());
     p += k.size();
-    std::memcpy(p, "\": ", 3);
-    at_ = static_cast<size_t>(p + key_end_ - buf_.get());
-  }
-  // A record field's name as a key, with its element in brackets unless it is negative.
-  void field_key(const char* name, int index) {
-    if (name == nullptr) return key({});
-    size_t n = std::strlen(name);
-    char* p = lead(n + kNumberRoom + 8);
-    *p++ = '"';
-    std::memcpy(p, name, n);
-    p += n;
-    if (index >= 0) {
-      *p++ = '[';
-      p = digits(p, index);
-      *p++ = ']';
-    }
     std::memcpy(p, "\": ", 3);
     at_ = static_cast<size_t>(p + key_end_ - buf_.get());
   }
@@ -831,46 +872,42 @@ class JsonText {
   }
   void number(long long v) {
     room(kNumberRoom);
-    at_ = static_cast<size_t>(digits(buf_.get() + at_, v) - buf_.get());
+    at_ = static_cast<size_t>(digits_at(buf_.get() + at_, v) - buf_.get());
   }
   // Hundredths as a quoted amount text with two decimals (see amount_text).
   void amount(int32_t hundredths) {
     room(kNumberRoom);
-    char* p = buf_.get() + at_;
-    if (hundredths == 0) {
-      // Most amounts of a return are empty.
-      std::memcpy(p, "\"0.00\"", 6);
-      at_ += 6;
-      return;
-    }
-    char tmp[2 * kNumberRoom] = {};
-    char* end = tmp + kNumberRoom;
-    char* q = end;
-    *q = '"';
-    uint32_t v = hundredths < 0 ? 0U - static_cast<uint32_t>(hundredths)
-                                : static_cast<uint32_t>(hundredths);
-    *--q = static_cast<char>('0' + v % 10);
-    *--q = static_cast<char>('0' + v / 10 % 10);
-    *--q = '.';
-    q = number_before(q, v / 100);
-    if (hundredths < 0) *--q = '-';
-    *--q = '"';
-    // A copy of fixed size, which is cheaper than one of the text's length.
-    std::memcpy(p, q, kNumberRoom);
-    at_ += static_cast<size_t>(end + 1 - q);
+    at_ = static_cast<size_t>(amount_at(buf_.get() + at_, hundredths) - buf_.get());
   }
   void put(char c) {
     room(1);
     buf_[at_++] = c;
   }
   std::string_view view() const { return {buf_.get(), at_}; }
+  bool one_line() const { return one_line_; }
+  // Room for n bytes after the text, where the caller writes them.
+  char* claim(size_t n) {
+    room(n);
+    return buf_.get() + at_;
+  }
+  // Takes what the caller wrote up to `end` into the text.
+  void claimed(const char* end) { at_ = static_cast<size_t>(end - buf_.get()); }
+  // Copies what goes before a member of the object being written into `lead`, its comma first,
+  // with blanks after it to kLeadRoom + 1 bytes; its length with the comma.
+  size_t member_lead(char (&lead)[kLeadRoom + 1]) const {
+    std::memcpy(lead, kLead, sizeof lead);
+    if (one_line_) return 1;
+    return 2 + static_cast<size_t>(depth_ < kDeepest ? depth_ : kDeepest) * 2;
+  }
+  // Notes that the object being written has a member, which the caller wrote.
+  void took_member() {
+    if (depth_ > 0 && depth_ <= kDeepest) filled_[depth_ - 1] = true;
+  }
 
  private:
   static constexpr int kDeepest = 8;
   // The separator and indent of any depth, and blanks beyond for a copy of fixed size.
   static constexpr const char* kLead = ",\n                                ";
-  static constexpr size_t kLeadRoom = 32;  // the bytes copied from kLead, from comma or newline
-  static constexpr size_t kNumberRoom = 24;  // a number or quoted amount, and spare for a copy
   static constexpr size_t kFirstRoom = 32 * 1024;  // a typical return's text fits
 
   // Writes the separator and indent of the next member or element with room for `more` bytes
@@ -887,15 +924,6 @@ class JsonText {
     }
     std::memcpy(p, kLead + (filled ? 0 : 1), kLeadRoom);
     return p + (filled ? 2 : 1) + blanks;
-  }
-  // Writes v in decimal at p, with room for kNumberRoom bytes there; the end.
-  static char* digits(char* p, long long v) {
-    char tmp[2 * kNumberRoom] = {};
-    char* end = tmp + kNumberRoom;
-    const char* q = number_before(end, v);
-    // A copy of fixed size, which is cheaper than one of the text's length.
-    std::memcpy(p, q, kNumberRoom);
-    return p + (end - q);
   }
   void room(size_t n) {
     if (at_ + n > size_) grow(n);
@@ -974,38 +1002,117 @@ const char* value_base(int t) {
   return t <= 2 ? reinterpret_cast<const char*>(&fMA1) : reinterpret_cast<const char*>(&u);
 }
 
+constexpr size_t kKeyCopy = 32;  // the bytes a copy of fixed size takes of a key; none is longer
+
+constexpr size_t decimal_digits(int v) {
+  size_t n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
+
+// A bound field's key as the text writes it with an indent: quoted, a colon and a blank.
+constexpr size_t key_length(const FieldBinding& f) {
+  size_t n = 4;
+  if (f.name == nullptr) return n;
+  for (const char* c = f.name; *c != '\0'; ++c) ++n;
+  return f.index >= 0 ? n + 2 + decimal_digits(f.index) : n;
+}
+
+constexpr int kBoundFields = [] {
+  int n = 0;
+  for (int t = 0; t < kFormTypes; ++t) n += binding_of(t).count;
+  return n;
+}();
+
+constexpr size_t kKeyChars = [] {
+  size_t n = kKeyCopy;
+  for (int t = 0; t < kFormTypes; ++t)
+    for (int k = 0; k < binding_of(t).count; ++k) n += key_length(binding_of(t).fields[k]);
+  return n;
+}();
+
+// The keys of every type's bound fields, entry first[t] + k for field k of type t, each followed
+// by the next and the last by blanks, so that a copy of kKeyCopy bytes stays inside the text;
+// and whether an earlier field of the type is stored in the same place.
+struct KeyTable {
+  std::array<char, kKeyChars> text{};
+  std::array<uint32_t, kBoundFields> at{};
+  std::array<uint8_t, kBoundFields> len{};
+  std::array<bool, kBoundFields> repeat{};
+  std::array<int, kFormTypes> first{};
+};
+
+constexpr KeyTable make_key_table() {
+  KeyTable keys;
+  size_t at = 0;
+  int e = 0;
+  for (int t = 0; t < kFormTypes; ++t) {
+    const BindingList b = binding_of(t);
+    keys.first[t] = e;
+    for (int k = 0; k < b.count; ++k, ++e) {
+      const FieldBinding& f = b.fields[k];
+      keys.at[e] = static_cast<uint32_t>(at);
+      keys.text[at++] = '"';
+      if (f.name != nullptr) {
+        for (const char* c = f.name; *c != '\0'; ++c) keys.text[at++] = *c;
+        if (f.index >= 0) {
+          keys.text[at++] = '[';
+          size_t n = decimal_digits(f.index);
+          for (int v = f.index; n > 0; v /= 10) keys.text[at + --n] = static_cast<char>('0' + v % 10);
+          at += decimal_digits(f.index);
+          keys.text[at++] = ']';
+        }
+      }
+      keys.text[at++] = '"';
+      keys.text[at++] = ':';
+      keys.text[at++] = ' ';
+      keys.len[e] = static_cast<uint8_t>(at - keys.at[e]);
+      // As the walks have it: a place past every record is never taken.
+      if (f.offset < largest_record())
+        for (int j = 0; j < k && !keys.repeat[e]; ++j) keys.repeat[e] = b.fields[j].offset == f.offset;
+    }
+  }
+  while (at < keys.text.size()) keys.text[at++] = ' ';
+  return keys;
+}
+
+constexpr KeyTable kKeys = make_key_table();
+
+static_assert([] {
+  for (int e = 0; e < kBoundFields; ++e)
+    if (kKeys.len[e] > kKeyCopy) return false;
+  return true;
+}());
+
 // Records what the field table of type t's screen gives its bound fields, whose places lie in
 // the value record at base.
 void learn_layout(int t, const table1a* fields, const char* base, FormLayouts::Type& lay) {
   lay.slots.clear();
-  BindingList b = binding_of(t);
-  int total = field_total(t);
+  const BindingList b = binding_of(t);
+  const int total = field_total(t);
   lay.value_span = record_size(t);
   lay.flag_span = static_cast<uint16_t>(total > 0 ? total : 0);
   lay.slots.reserve(lay.flag_span);
-  // The places of the record taken by an earlier field, bound or not.
-  std::bitset<largest_record()> taken;
+  lay.known = true;
+  if (base == nullptr) return;
+  // field_total keeps every field within the binding.
+  const int first = kKeys.first[t];
   for (int k = 0; k < total; ++k) {
-    bool repeat = false;
-    if (k < b.count && b.fields[k].offset < taken.size()) {
-      repeat = taken[b.fields[k].offset];
-      taken[b.fields[k].offset] = true;
-    }
     const table1a& d = fields[k];
-    if (d.uval == nullptr || base == nullptr) continue;
-    FormLayouts::Slot s;
-    if (k < b.count) {
-      s.name = b.fields[k].name;
-      s.index = b.fields[k].index;
-    }
+    if (d.uval == nullptr) continue;
+    const FieldBinding& f = b.fields[k];
+    const int e = first + k;
+    FormLayouts::Slot& s = lay.slots.emplace_back();
+    s.name = f.name;
+    s.index = f.index;
+    s.key = kKeys.text.data() + kKeys.at[e];
+    s.key_len = kKeys.len[e];
     s.offset = static_cast<uint32_t>(static_cast<const char*>(d.uval) - base);
     s.field = static_cast<uint16_t>(k);
-    s.type = decode_type(d.dcode);
+    s.type = type_letter(d.dcode);
     s.len = d.len;
-    s.repeat = repeat;
-    lay.slots.push_back(s);
+    s.repeat = kKeys.repeat[e];
   }
-  lay.known = true;
 }
 
 // Brings instance i of type t in for reading: its values and flag bytes, and its screen only
@@ -1102,6 +1209,44 @@ void write_slot_value(JsonText& j, const FormLayouts::Slot& s, const char* p) {
   }
 }
 
+// Writes the members of an instance's "fields" object from its value record: each slot not
+// repeating an earlier one, its key from the layout and its value, texts of plain bytes and
+// numbers straight into the text, any other value as write_slot_value writes it.
+void write_fields(JsonText& j, const FormLayouts::Type& lay, const char* record) {
+  char lead[JsonText::kLeadRoom + 1];
+  const size_t lead_len = j.member_lead(lead);
+  const size_t key_cut = j.one_line() ? 1 : 0;  // the blank after the colon
+  size_t skip = 1;                              // the first member has no comma before it
+  for (const FormLayouts::Slot& s : lay.slots) {
+    if (s.repeat) continue;
+    char* p = j.claim(JsonText::kLeadRoom + kKeyCopy + kNumberRoom + 2 + s.len);
+    std::memcpy(p, lead + skip, JsonText::kLeadRoom);
+    p += lead_len - skip;
+    skip = 0;
+    std::memcpy(p, s.key, kKeyCopy);
+    p += s.key_len - key_cut;
+    const char* v = record + s.offset;
+    char* end = nullptr;
+    switch (s.type) {
+      case 'A':
+        if (s.len == 0 || v[0] != '\0') end = plain_text_at(p, v, trimmed_length(v, s.len));
+        break;
+      case 'B':
+      case 'Y': end = plain_text_at(p, v, 1); break;
+      case 'I': end = digits_at(p, short_at(v)); break;
+      case 'N': end = digits_at(p, word_at(v)); break;
+      default: end = amount_at(p, word_at(v));
+    }
+    if (end != nullptr) {
+      j.claimed(end);
+      continue;
+    }
+    j.claimed(p);
+    write_slot_value(j, s, v);
+  }
+  if (skip == 0) j.took_member();
+}
+
 std::string slot_name(const FormLayouts::Slot& s) {
   std::string name = s.name != nullptr ? s.name : "";
   if (s.name != nullptr && s.index >= 0) {
@@ -1127,6 +1272,18 @@ std::vector<std::string> marked_names(const FormLayouts::Type& lay, const uint8_
 
 bool any_marked(const FormLayouts::Type& lay, const uint8_t* flags) {
   if (flags == nullptr) return false;
+  // Most instances have no mark at all, which their flag bytes tell eight at a time.
+  constexpr uint64_t kMarks = 0x8080808080808080ULL;
+  static_assert(kOverride == 0x80);
+  uint64_t marks = 0;
+  size_t k = 0;
+  for (; k + sizeof marks <= lay.flag_span; k += sizeof marks) {
+    uint64_t word;
+    std::memcpy(&word, flags + k, sizeof word);
+    marks |= word & kMarks;
+  }
+  for (; k < lay.flag_span; ++k) marks |= flags[k] & kOverride;
+  if (marks == 0) return false;
   for (const FormLayouts::Slot& s : lay.slots)
     if ((flags[s.field] & kOverride) != 0) return true;
   return false;
@@ -1186,11 +1343,7 @@ bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::st
     }
     j.key("fields");
     j.begin('{');
-    for (const FormLayouts::Slot& s : lay.slots) {
-      if (s.repeat) continue;
-      j.field_key(s.name, s.index);
-      write_slot_value(j, s, record + s.offset);
-    }
+    write_fields(j, lay, record);
     j.end('}');
     if (any_marked(lay, actp)) {
       j.key("overrides");

@@ -35,6 +35,8 @@ struct FormLayouts {
   struct Slot {
     const char* name = nullptr;  // the record field's name
     int index = -1;              // its element, -1 for a plain field
+    const char* key = nullptr;   // its key as written with an indent: "name[3]": and a blank
+    uint8_t key_len = 0;
     uint32_t offset = 0;         // in the type's value record
     uint16_t field = 0;
     char type = 'A';
