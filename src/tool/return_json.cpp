@@ -1115,10 +1115,18 @@ void learn_layout(int t, const table1a* fields, const char* base, FormLayouts::T
   }
 }
 
+// Where the walks read an instance: its value record and its flag bytes.
+struct InstanceBytes {
+  const char* values = nullptr;
+  const uint8_t* flags = nullptr;
+};
+
 // Brings instance i of type t in for reading: its values and flag bytes, and its screen only
-// while the type's layout is still to be learnt or the copy has to come from the work file. The
-// address of its value record, or null when its values cannot be brought in.
-const char* instance_record(FormLayouts& layouts, int t, int i) {
+// while the type's layout is still to be learnt or the copy has to come from the work file.
+// Values already in memory are read where they lie, the main form's record, the working union
+// or the type's own area, rather than moved into the working union first; null values when
+// they cannot be brought in.
+InstanceBytes instance_record(FormLayouts& layouts, int t, int i) {
   FormLayouts::Type& lay = layouts.types[t];
   int in_memory = form[t].copyinmem;
   bool transfer = form[t].maxcopy > 1 && in_memory != 0 && in_memory != i;
@@ -1128,24 +1136,33 @@ const char* instance_record(FormLayouts& layouts, int t, int i) {
     if (copy_screen_fields(t, fields)) learn_layout(t, fields, value_base(t), lay);
   }
   if (!lay.known || transfer) {
-    if (!make_current(t, i)) return nullptr;
+    if (!make_current(t, i)) return {};
     if (!lay.known) learn_layout(t, dsupp, static_cast<const char*>(dataptr), lay);
-  } else {
-    if (!load_data(t, i)) return nullptr;
-    set_addr(t);
+    return {static_cast<const char*>(dataptr), actp};
   }
-  return static_cast<const char*>(dataptr);
+  if (!load_data(t, i)) return {};
+  if (t <= 2 || datainbuff == t) return {value_base(t), form_flags(t)};
+  // set_addr moves whole records between the working union and the areas, and gives the union
+  // to the first type it is set for.
+  auto whole = [](int type) { return form[type].fldsize >= record_size(type); };
+  if (datainbuff == 0 || !whole(t) || !whole(datainbuff)) {
+    set_addr(t);
+    return {static_cast<const char*>(dataptr), actp};
+  }
+  return {static_cast<const char*>(value_area(t)), form_flags(t)};
 }
 
-// Leaves the last instance's screen in front, as a walk bringing in every screen would.
+// Leaves the last instance's screen in front and its values where set_addr puts them, as a walk
+// bringing in every screen would.
 void finish_walk(int last_type) {
-  if (last_type <= 0 || frminmem == last_type) return;
-  if (load_forms(last_type)) set_addr(last_type);
+  if (last_type <= 0) return;
+  if (frminmem != last_type && !load_forms(last_type)) return;
+  set_addr(last_type);
 }
 
 // Walks the instances in order, each with its values brought in: visit(instance, its row, its
-// type, the address of its value record, the type's layout). False with `error` when an
-// instance's values cannot be brought in; at the end the last instance's screen is in front.
+// type, its bytes, the type's layout). False with `error` when an instance's values cannot be
+// brought in; at the end the last instance's screen is in front.
 template <class Visit>
 bool walk_instances(FormLayouts& layouts, std::string& error, Visit&& visit) {
   int last_type = 0;
@@ -1153,13 +1170,13 @@ bool walk_instances(FormLayouts& layouts, std::string& error, Visit&& visit) {
     const table5 a = actforms[i];
     int t = a.aform;
     if (!valid_type(t)) continue;
-    const char* record = instance_record(layouts, t, i);
-    if (record == nullptr) {
+    const InstanceBytes bytes = instance_record(layouts, t, i);
+    if (bytes.values == nullptr) {
       error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
       return false;
     }
     last_type = t;
-    visit(i, a, t, record, layouts.types[t]);
+    visit(i, a, t, bytes, layouts.types[t]);
   }
   finish_walk(last_type);
   return true;
@@ -1310,6 +1327,7 @@ std::string second_line_name(int supf, int supl, int supl2) {
 constexpr size_t kResultsAt = kDescChars;
 constexpr size_t kTrailerAt = kResultsAt + sizeof(int32_t) * std::size(kResults);
 constexpr size_t kHeadBytes = kTrailerAt + sizeof save_trailer;
+constexpr size_t kStateRoom = 16 * 1024;  // a typical return's state fits
 
 // The whole text into j; false as write_return_json.
 bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::string& error) {
@@ -1318,7 +1336,8 @@ bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::st
   j.text(stored_text_utf8(cdesc, kDescChars));
   j.key("forms");
   j.begin('[');
-  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t,
+                                                         const InstanceBytes& bytes,
                                                          const FormLayouts::Type& lay) {
     j.next();
     j.begin('{');
@@ -1343,12 +1362,12 @@ bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::st
     }
     j.key("fields");
     j.begin('{');
-    write_fields(j, lay, record);
+    write_fields(j, lay, bytes.values);
     j.end('}');
-    if (any_marked(lay, actp)) {
+    if (any_marked(lay, bytes.flags)) {
       j.key("overrides");
       j.begin('[');
-      for (const std::string& n : marked_names(lay, actp)) {
+      for (const std::string& n : marked_names(lay, bytes.flags)) {
         j.next();
         j.text(n);
       }
@@ -1418,7 +1437,8 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
   pack.text(cdesc, trimmed_length(cdesc, kDescChars));
   for (const ResultField& f : kResults) pack.word(fMA1.*f.value);
   pack.text(reinterpret_cast<const char*>(save_trailer), sizeof save_trailer);
-  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t,
+                                                         const InstanceBytes& bytes,
                                                          const FormLayouts::Type& lay) {
     pack.word(t);
     pack.word(a.copy);
@@ -1433,7 +1453,7 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
     // The fields of a type and their kinds follow from its screen, so the values alone suffice.
     for (const FormLayouts::Slot& s : lay.slots) {
       if (s.repeat) continue;
-      const char* p = record + s.offset;
+      const char* p = bytes.values + s.offset;
       switch (s.type) {
         case 'A': {
           std::string_view text = field_text(p, s.len);
@@ -1446,8 +1466,8 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
         default: pack.word(word_at(p));
       }
     }
-    if (any_marked(lay, actp))
-      for (const std::string& n : marked_names(lay, actp)) pack.name(n);
+    if (any_marked(lay, bytes.flags))
+      for (const std::string& n : marked_names(lay, bytes.flags)) pack.name(n);
     pack.word(-1);
   });
   if (!walked) return false;
@@ -1455,17 +1475,32 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
   return true;
 }
 
+char* ReturnState::extend(size_t n) {
+  if (size_ + n > room_) {
+    size_t room = std::max({room_ * 2, size_ + n, kStateRoom});
+    std::unique_ptr<char[]> bigger(new char[room]);
+    if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
+    bytes_ = std::move(bigger);
+    room_ = room;
+  }
+  char* at = bytes_.get() + size_;
+  size_ += n;
+  return at;
+}
+
 bool ReturnState::take(FormLayouts& layouts, std::string& error) {
   entries_.clear();
-  bytes_.resize(kHeadBytes);
-  std::memcpy(bytes_.data(), cdesc, kDescChars);
+  size_ = 0;
+  char* head = extend(kHeadBytes);
+  std::memcpy(head, cdesc, kDescChars);
   for (size_t k = 0; k < std::size(kResults); ++k)
-    std::memcpy(bytes_.data() + kResultsAt + k * sizeof(int32_t), &(fMA1.*kResults[k].value),
+    std::memcpy(head + kResultsAt + k * sizeof(int32_t), &(fMA1.*kResults[k].value),
                 sizeof(int32_t));
-  std::memcpy(bytes_.data() + kTrailerAt, save_trailer, sizeof save_trailer);
-  return walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+  std::memcpy(head + kTrailerAt, save_trailer, sizeof save_trailer);
+  return walk_instances(layouts, error, [&](int i, const table5& a, int t,
+                                            const InstanceBytes& bytes,
                                             const FormLayouts::Type& lay) {
-    Entry e;
+    Entry& e = entries_.emplace_back();
     e.type = t;
     e.copy = a.copy;
     e.parent = i > 0 && valid_type(a.supf);
@@ -1475,15 +1510,13 @@ bool ReturnState::take(FormLayouts& layouts, std::string& error) {
       e.supl = a.supl;
       e.supl2 = a.supl2;
     }
-    e.values = bytes_.size();
-    bytes_.resize(e.values + lay.value_span + lay.flag_span);
-    char* at = bytes_.data() + e.values;
-    std::memcpy(at, record, lay.value_span);
-    if (actp != nullptr)
-      std::memcpy(at + lay.value_span, actp, lay.flag_span);
+    e.values = size_;
+    char* at = extend(lay.value_span + lay.flag_span);
+    std::memcpy(at, bytes.values, lay.value_span);
+    if (bytes.flags != nullptr)
+      std::memcpy(at + lay.value_span, bytes.flags, lay.flag_span);
     else
       std::memset(at + lay.value_span, 0, lay.flag_span);
-    entries_.push_back(e);
   });
 }
 
@@ -1495,11 +1528,11 @@ bool ReturnState::take(FormLayouts& layouts, std::string& error) {
 // Equal bytes give equal parts, since a part is read from these bytes only; where the bytes
 // differ, the part is compared as the packing renders it.
 bool ReturnState::same_as(const ReturnState& other, const FormLayouts& layouts) const {
-  if (entries_.size() != other.entries_.size() || bytes_.size() < kHeadBytes ||
-      other.bytes_.size() < kHeadBytes)
+  if (entries_.size() != other.entries_.size() || size_ < kHeadBytes ||
+      other.size_ < kHeadBytes)
     return false;
-  const char* desc = bytes_.data();
-  const char* other_desc = other.bytes_.data();
+  const char* desc = bytes_.get();
+  const char* other_desc = other.bytes_.get();
   size_t n = trimmed_length(desc, kDescChars);
   if (n != trimmed_length(other_desc, kDescChars) || std::memcmp(desc, other_desc, n) != 0 ||
       std::memcmp(desc + kResultsAt, other_desc + kResultsAt, kHeadBytes - kResultsAt) != 0)
@@ -1522,8 +1555,8 @@ bool ReturnState::same_entry(const Entry& a, const ReturnState& other, const Ent
          second_line_name(a.supf, a.supl, a.supl2) != second_line_name(b.supf, b.supl, b.supl2)))
       return false;
   }
-  const char* va = bytes_.data() + a.values;
-  const char* vb = other.bytes_.data() + b.values;
+  const char* va = bytes_.get() + a.values;
+  const char* vb = other.bytes_.get() + b.values;
   if (std::memcmp(va, vb, lay.value_span) != 0) {
     for (const FormLayouts::Slot& s : lay.slots)
       if (!s.repeat && !same_value(s, va + s.offset, vb + s.offset)) return false;
