@@ -755,6 +755,34 @@ char* digits_at(char* p, long long v) {
   return p + (end - q);
 }
 
+// The decimal digits of 0 to 99, two each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int v = 0; v < 100; ++v) {
+    pairs[2 * v] = static_cast<char>('0' + v / 10);
+    pairs[2 * v + 1] = static_cast<char>('0' + v % 10);
+  }
+  return pairs;
+}();
+
+// Writes v in decimal just before `end`, two digits at a time.
+void digits_before(char* end, uint32_t v) {
+  for (; v >= 100; v /= 100) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
+  }
+  if (v >= 10)
+    std::memcpy(end - 2, &kDigitPairs[2 * v], 2);
+  else
+    end[-1] = static_cast<char>('0' + v);
+}
+
+size_t decimal_length(uint32_t v) {
+  size_t n = 1;
+  for (; v >= 100; v /= 100) n += 2;
+  return v >= 10 ? n + 1 : n;
+}
+
 // Writes hundredths at p as a quoted amount text with two decimals (see amount_text), with room
 // for kNumberRoom bytes there; the end.
 char* amount_at(char* p, int32_t hundredths) {
@@ -763,21 +791,17 @@ char* amount_at(char* p, int32_t hundredths) {
     std::memcpy(p, "\"0.00\"", 6);
     return p + 6;
   }
-  char tmp[2 * kNumberRoom] = {};
-  char* end = tmp + kNumberRoom;
-  char* q = end;
-  *q = '"';
-  uint32_t v = hundredths < 0 ? 0U - static_cast<uint32_t>(hundredths)
-                              : static_cast<uint32_t>(hundredths);
-  *--q = static_cast<char>('0' + v % 10);
-  *--q = static_cast<char>('0' + v / 10 % 10);
-  *--q = '.';
-  q = number_before(q, v / 100);
-  if (hundredths < 0) *--q = '-';
-  *--q = '"';
-  // A copy of fixed size, which is cheaper than one of the text's length.
-  std::memcpy(p, q, kNumberRoom);
-  return p + (end + 1 - q);
+  *p++ = '"';
+  if (hundredths < 0) *p++ = '-';
+  const uint32_t v = hundredths < 0 ? 0U - static_cast<uint32_t>(hundredths)
+                                    : static_cast<uint32_t>(hundredths);
+  const uint32_t whole = v / 100;
+  p += decimal_length(whole);
+  digits_before(p, whole);
+  p[0] = '.';
+  std::memcpy(p + 1, &kDigitPairs[2 * (v % 100)], 2);
+  p[3] = '"';
+  return p + 4;
 }
 
 // The bytes JSON writes as they are: printable ASCII but the quote and the backslash.
@@ -820,8 +844,9 @@ class JsonText {
   }
   // Starts the next element of the array or member of the object being written.
   void next() { at_ = static_cast<size_t>(lead(0) - buf_.get()); }
-  // A key of letters, digits and brackets, which needs no escapes.
-  void key(std::string_view k) {
+  // A key of letters, digits and brackets, which needs no escapes; written in place, where the
+  // length of a literal key is known.
+  [[gnu::always_inline]] void key(std::string_view k) {
     char* p = lead(k.size() + 4);
     *p++ = '"';
     std::memcpy(p, k.data(), k.size());
