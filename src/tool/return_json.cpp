@@ -1103,6 +1103,25 @@ constexpr KeyTable make_key_table() {
 
 constexpr KeyTable kKeys = make_key_table();
 
+// What a slot takes from the binding of its field, entry first[t] + k for field k of type t.
+constexpr auto kSlotOf = [] {
+  std::array<FormLayouts::Slot, kBoundFields> slots{};
+  for (int t = 0; t < kFormTypes; ++t) {
+    const BindingList b = binding_of(t);
+    for (int k = 0; k < b.count; ++k) {
+      const int e = kKeys.first[t] + k;
+      FormLayouts::Slot& s = slots[e];
+      s.name = b.fields[k].name;
+      s.index = b.fields[k].index;
+      s.key = kKeys.text.data() + kKeys.at[e];
+      s.key_len = kKeys.len[e];
+      s.field = static_cast<uint16_t>(k);
+      s.repeat = kKeys.repeat[e];
+    }
+  }
+  return slots;
+}();
+
 static_assert([] {
   for (int e = 0; e < kBoundFields; ++e)
     if (kKeys.len[e] > kKeyCopy) return false;
@@ -1113,7 +1132,6 @@ static_assert([] {
 // the value record at base.
 void learn_layout(int t, const table1a* fields, const char* base, FormLayouts::Type& lay) {
   lay.slots.clear();
-  const BindingList b = binding_of(t);
   const int total = field_total(t);
   lay.value_span = record_size(t);
   lay.flag_span = static_cast<uint16_t>(total > 0 ? total : 0);
@@ -1121,22 +1139,14 @@ void learn_layout(int t, const table1a* fields, const char* base, FormLayouts::T
   lay.known = true;
   if (base == nullptr) return;
   // field_total keeps every field within the binding.
-  const int first = kKeys.first[t];
+  const FormLayouts::Slot* of = kSlotOf.data() + kKeys.first[t];
   for (int k = 0; k < total; ++k) {
     const table1a& d = fields[k];
     if (d.uval == nullptr) continue;
-    const FieldBinding& f = b.fields[k];
-    const int e = first + k;
-    FormLayouts::Slot& s = lay.slots.emplace_back();
-    s.name = f.name;
-    s.index = f.index;
-    s.key = kKeys.text.data() + kKeys.at[e];
-    s.key_len = kKeys.len[e];
+    FormLayouts::Slot& s = lay.slots.emplace_back(of[k]);
     s.offset = static_cast<uint32_t>(static_cast<const char*>(d.uval) - base);
-    s.field = static_cast<uint16_t>(k);
     s.type = type_letter(d.dcode);
     s.len = d.len;
-    s.repeat = kKeys.repeat[e];
   }
 }
 
