@@ -908,7 +908,13 @@ class JsonText {
     room(1);
     buf_[at_++] = c;
   }
-  std::string_view view() const { return {buf_.get(), at_}; }
+  // The whole text, its pieces in turn.
+  template <class Take>
+  void each_piece(Take&& take) const {
+    for (const Piece& piece : pieces_) take(std::string_view(piece.bytes.get(), piece.size));
+    take(std::string_view(buf_.get(), at_));
+  }
+  size_t size() const { return written_ + at_; }
   bool one_line() const { return one_line_; }
   // Room for n bytes after the text, where the caller writes them.
   char* claim(size_t n) {
@@ -933,7 +939,7 @@ class JsonText {
   static constexpr int kDeepest = 8;
   // The separator and indent of any depth, and blanks beyond for a copy of fixed size.
   static constexpr const char* kLead = ",\n                                ";
-  static constexpr size_t kFirstRoom = 32 * 1024;  // a typical return's text fits
+  static constexpr size_t kPieceRoom = 32 * 1024;  // a typical return's text fits in one piece
 
   // Writes the separator and indent of the next member or element with room for `more` bytes
   // after it; where the writing goes on.
@@ -953,18 +959,28 @@ class JsonText {
   void room(size_t n) {
     if (at_ + n > size_) grow(n);
   }
+  // A text that outgrows its buffer goes on in a new one, the full one kept as it is rather than
+  // copied into a bigger one.
   [[gnu::noinline]] void grow(size_t n) {
-    size_t size = std::max({size_ * 2, at_ + n, kFirstRoom});
-    std::unique_ptr<char[]> bigger(new char[size]);
-    if (at_ > 0) std::memcpy(bigger.get(), buf_.get(), at_);
-    buf_ = std::move(bigger);
-    size_ = size;
+    if (at_ > 0) {
+      written_ += at_;
+      pieces_.push_back({std::move(buf_), at_});
+    }
+    size_ = std::max(n, kPieceRoom);
+    buf_.reset(new char[size_]);
+    at_ = 0;
   }
   void put(const char* p, size_t n) {
     room(n);
     std::memcpy(buf_.get() + at_, p, n);
     at_ += n;
   }
+  struct Piece {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  std::vector<Piece> pieces_;  // the text before buf_'s
+  size_t written_ = 0;         // their bytes
   std::unique_ptr<char[]> buf_;
   size_t size_ = 0;
   size_t at_ = 0;
@@ -1448,7 +1464,8 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
                        std::string& error) {
   JsonText j;
   if (!write_json(j, tail, layouts, error)) return false;
-  out.append(j.view());
+  out.reserve(out.size() + j.size());
+  j.each_piece([&](std::string_view piece) { out.append(piece); });
   return true;
 }
 
@@ -1456,8 +1473,7 @@ bool write_return_json(FILE* out, const JsonTail& tail, FormLayouts& layouts, st
                        bool one_line) {
   JsonText j(one_line);
   if (!write_json(j, tail, layouts, error)) return false;
-  const std::string_view text = j.view();
-  std::fwrite(text.data(), 1, text.size(), out);
+  j.each_piece([&](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
   std::fputc('\n', out);
   return true;
 }
@@ -1525,6 +1541,11 @@ char* ReturnState::extend(size_t n) {
 
 bool ReturnState::take(FormLayouts& layouts, std::string& error) {
   entries_.clear();
+  size_ = 0;
+  // Room for the most every instance can take from the start, so that a large return's bytes
+  // are not copied again as they grow.
+  const size_t instances = static_cast<size_t>(std::clamp(ctr5 + 1, 0, kMaxInstances));
+  extend(kHeadBytes + instances * (largest_record() + kMaxScreenItems));
   size_ = 0;
   char* head = extend(kHeadBytes);
   std::memcpy(head, cdesc, kDescChars);
