@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <bitset>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -13,6 +12,7 @@
 
 #include "forms/forms.h"
 #include "platform/platform.h"
+#include "screen/type_letter.h"
 #include "shell/shell.h"
 #include "storage/storage.h"
 #include "tool/field_names.h"
@@ -743,10 +743,91 @@ size_t trimmed_length(const char* text, size_t width) {
   return n;
 }
 
+constexpr size_t kNumberRoom = 24;  // a number or quoted amount, and spare for a copy
+
+// Writes v in decimal at p, with room for kNumberRoom bytes there; the end.
+char* digits_at(char* p, long long v) {
+  char tmp[2 * kNumberRoom] = {};
+  char* end = tmp + kNumberRoom;
+  const char* q = number_before(end, v);
+  // A copy of fixed size, which is cheaper than one of the text's length.
+  std::memcpy(p, q, kNumberRoom);
+  return p + (end - q);
+}
+
+// The decimal digits of 0 to 99, two each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int v = 0; v < 100; ++v) {
+    pairs[2 * v] = static_cast<char>('0' + v / 10);
+    pairs[2 * v + 1] = static_cast<char>('0' + v % 10);
+  }
+  return pairs;
+}();
+
+// Writes v in decimal just before `end`, two digits at a time.
+void digits_before(char* end, uint32_t v) {
+  for (; v >= 100; v /= 100) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
+  }
+  if (v >= 10)
+    std::memcpy(end - 2, &kDigitPairs[2 * v], 2);
+  else
+    end[-1] = static_cast<char>('0' + v);
+}
+
+size_t decimal_length(uint32_t v) {
+  size_t n = 1;
+  for (; v >= 100; v /= 100) n += 2;
+  return v >= 10 ? n + 1 : n;
+}
+
+// Writes hundredths at p as a quoted amount text with two decimals (see amount_text), with room
+// for kNumberRoom bytes there; the end.
+char* amount_at(char* p, int32_t hundredths) {
+  if (hundredths == 0) {
+    // Most amounts of a return are empty.
+    std::memcpy(p, "\"0.00\"", 6);
+    return p + 6;
+  }
+  *p++ = '"';
+  if (hundredths < 0) *p++ = '-';
+  const uint32_t v = hundredths < 0 ? 0U - static_cast<uint32_t>(hundredths)
+                                    : static_cast<uint32_t>(hundredths);
+  const uint32_t whole = v / 100;
+  p += decimal_length(whole);
+  digits_before(p, whole);
+  p[0] = '.';
+  std::memcpy(p + 1, &kDigitPairs[2 * (v % 100)], 2);
+  p[3] = '"';
+  return p + 4;
+}
+
+// The bytes JSON writes as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c <= 0x7E; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// Writes the n bytes at s quoted at p, with room for n + 2 bytes there, when all of them are
+// plain; the end, or null when one is not.
+char* plain_text_at(char* p, const char* s, size_t n) {
+  *p++ = '"';
+  for (size_t k = 0; k < n; ++k) {
+    if (!kPlainBytes[static_cast<unsigned char>(s[k])]) return nullptr;
+    p[k] = s[k];
+  }
+  p[n] = '"';
+  return p + n + 1;
+}
+
 // JSON text as the library dumps it with an indent of two spaces, or compact on one line,
 // written straight from the values, without a document in between, into a plain buffer.
 class JsonText {
  public:
+  static constexpr size_t kLeadRoom = 32;  // the bytes copied from kLead, from comma or newline
   explicit JsonText(bool one_line = false) : one_line_(one_line) {}
   void begin(char bracket) {
     put(bracket);
@@ -763,28 +844,13 @@ class JsonText {
   }
   // Starts the next element of the array or member of the object being written.
   void next() { at_ = static_cast<size_t>(lead(0) - buf_.get()); }
-  // A key of letters, digits and brackets, which needs no escapes.
-  void key(std::string_view k) {
+  // A key of letters, digits and brackets, which needs no escapes; written in place, where the
+  // length of a literal key is known.
+  [[gnu::always_inline]] void key(std::string_view k) {
     char* p = lead(k.size() + 4);
     *p++ = '"';
     std::memcpy(p, k.data(), k.size());
     p += k.size();
-    std::memcpy(p, "\": ", 3);
-    at_ = static_cast<size_t>(p + key_end_ - buf_.get());
-  }
-  // A record field's name as a key, with its element in brackets unless it is negative.
-  void field_key(const char* name, int index) {
-    if (name == nullptr) return key({});
-    size_t n = std::strlen(name);
-    char* p = lead(n + kNumberRoom + 8);
-    *p++ = '"';
-    std::memcpy(p, name, n);
-    p += n;
-    if (index >= 0) {
-      *p++ = '[';
-      p = digits(p, index);
-      *p++ = ']';
-    }
     std::memcpy(p, "\": ", 3);
     at_ = static_cast<size_t>(p + key_end_ - buf_.get());
   }
@@ -831,47 +897,49 @@ class JsonText {
   }
   void number(long long v) {
     room(kNumberRoom);
-    at_ = static_cast<size_t>(digits(buf_.get() + at_, v) - buf_.get());
+    at_ = static_cast<size_t>(digits_at(buf_.get() + at_, v) - buf_.get());
   }
   // Hundredths as a quoted amount text with two decimals (see amount_text).
   void amount(int32_t hundredths) {
     room(kNumberRoom);
-    char* p = buf_.get() + at_;
-    if (hundredths == 0) {
-      // Most amounts of a return are empty.
-      std::memcpy(p, "\"0.00\"", 6);
-      at_ += 6;
-      return;
-    }
-    char tmp[2 * kNumberRoom] = {};
-    char* end = tmp + kNumberRoom;
-    char* q = end;
-    *q = '"';
-    uint32_t v = hundredths < 0 ? 0U - static_cast<uint32_t>(hundredths)
-                                : static_cast<uint32_t>(hundredths);
-    *--q = static_cast<char>('0' + v % 10);
-    *--q = static_cast<char>('0' + v / 10 % 10);
-    *--q = '.';
-    q = number_before(q, v / 100);
-    if (hundredths < 0) *--q = '-';
-    *--q = '"';
-    // A copy of fixed size, which is cheaper than one of the text's length.
-    std::memcpy(p, q, kNumberRoom);
-    at_ += static_cast<size_t>(end + 1 - q);
+    at_ = static_cast<size_t>(amount_at(buf_.get() + at_, hundredths) - buf_.get());
   }
   void put(char c) {
     room(1);
     buf_[at_++] = c;
   }
-  std::string_view view() const { return {buf_.get(), at_}; }
+  // The whole text, its pieces in turn.
+  template <class Take>
+  void each_piece(Take&& take) const {
+    for (const Piece& piece : pieces_) take(std::string_view(piece.bytes.get(), piece.size));
+    take(std::string_view(buf_.get(), at_));
+  }
+  size_t size() const { return written_ + at_; }
+  bool one_line() const { return one_line_; }
+  // Room for n bytes after the text, where the caller writes them.
+  char* claim(size_t n) {
+    room(n);
+    return buf_.get() + at_;
+  }
+  // Takes what the caller wrote up to `end` into the text.
+  void claimed(const char* end) { at_ = static_cast<size_t>(end - buf_.get()); }
+  // Copies what goes before a member of the object being written into `lead`, its comma first,
+  // with blanks after it to kLeadRoom + 1 bytes; its length with the comma.
+  size_t member_lead(char (&lead)[kLeadRoom + 1]) const {
+    std::memcpy(lead, kLead, sizeof lead);
+    if (one_line_) return 1;
+    return 2 + static_cast<size_t>(depth_ < kDeepest ? depth_ : kDeepest) * 2;
+  }
+  // Notes that the object being written has a member, which the caller wrote.
+  void took_member() {
+    if (depth_ > 0 && depth_ <= kDeepest) filled_[depth_ - 1] = true;
+  }
 
  private:
   static constexpr int kDeepest = 8;
   // The separator and indent of any depth, and blanks beyond for a copy of fixed size.
   static constexpr const char* kLead = ",\n                                ";
-  static constexpr size_t kLeadRoom = 32;  // the bytes copied from kLead, from comma or newline
-  static constexpr size_t kNumberRoom = 24;  // a number or quoted amount, and spare for a copy
-  static constexpr size_t kFirstRoom = 32 * 1024;  // a typical return's text fits
+  static constexpr size_t kPieceRoom = 32 * 1024;  // a typical return's text fits in one piece
 
   // Writes the separator and indent of the next member or element with room for `more` bytes
   // after it; where the writing goes on.
@@ -888,30 +956,31 @@ class JsonText {
     std::memcpy(p, kLead + (filled ? 0 : 1), kLeadRoom);
     return p + (filled ? 2 : 1) + blanks;
   }
-  // Writes v in decimal at p, with room for kNumberRoom bytes there; the end.
-  static char* digits(char* p, long long v) {
-    char tmp[2 * kNumberRoom] = {};
-    char* end = tmp + kNumberRoom;
-    const char* q = number_before(end, v);
-    // A copy of fixed size, which is cheaper than one of the text's length.
-    std::memcpy(p, q, kNumberRoom);
-    return p + (end - q);
-  }
   void room(size_t n) {
     if (at_ + n > size_) grow(n);
   }
+  // A text that outgrows its buffer goes on in a new one, the full one kept as it is rather than
+  // copied into a bigger one.
   [[gnu::noinline]] void grow(size_t n) {
-    size_t size = std::max({size_ * 2, at_ + n, kFirstRoom});
-    std::unique_ptr<char[]> bigger(new char[size]);
-    if (at_ > 0) std::memcpy(bigger.get(), buf_.get(), at_);
-    buf_ = std::move(bigger);
-    size_ = size;
+    if (at_ > 0) {
+      written_ += at_;
+      pieces_.push_back({std::move(buf_), at_});
+    }
+    size_ = std::max(n, kPieceRoom);
+    buf_.reset(new char[size_]);
+    at_ = 0;
   }
   void put(const char* p, size_t n) {
     room(n);
     std::memcpy(buf_.get() + at_, p, n);
     at_ += n;
   }
+  struct Piece {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  std::vector<Piece> pieces_;  // the text before buf_'s
+  size_t written_ = 0;         // their bytes
   std::unique_ptr<char[]> buf_;
   size_t size_ = 0;
   size_t at_ = 0;
@@ -974,44 +1043,141 @@ const char* value_base(int t) {
   return t <= 2 ? reinterpret_cast<const char*>(&fMA1) : reinterpret_cast<const char*>(&u);
 }
 
+constexpr size_t kKeyCopy = 32;  // the bytes a copy of fixed size takes of a key; none is longer
+
+constexpr size_t decimal_digits(int v) {
+  size_t n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
+
+// A bound field's key as the text writes it with an indent: quoted, a colon and a blank.
+constexpr size_t key_length(const FieldBinding& f) {
+  size_t n = 4;
+  if (f.name == nullptr) return n;
+  for (const char* c = f.name; *c != '\0'; ++c) ++n;
+  return f.index >= 0 ? n + 2 + decimal_digits(f.index) : n;
+}
+
+constexpr int kBoundFields = [] {
+  int n = 0;
+  for (int t = 0; t < kFormTypes; ++t) n += binding_of(t).count;
+  return n;
+}();
+
+constexpr size_t kKeyChars = [] {
+  size_t n = kKeyCopy;
+  for (int t = 0; t < kFormTypes; ++t)
+    for (int k = 0; k < binding_of(t).count; ++k) n += key_length(binding_of(t).fields[k]);
+  return n;
+}();
+
+// The keys of every type's bound fields, entry first[t] + k for field k of type t, each followed
+// by the next and the last by blanks, so that a copy of kKeyCopy bytes stays inside the text;
+// and whether an earlier field of the type is stored in the same place.
+struct KeyTable {
+  std::array<char, kKeyChars> text{};
+  std::array<uint32_t, kBoundFields> at{};
+  std::array<uint8_t, kBoundFields> len{};
+  std::array<bool, kBoundFields> repeat{};
+  std::array<int, kFormTypes> first{};
+};
+
+constexpr KeyTable make_key_table() {
+  KeyTable keys;
+  size_t at = 0;
+  int e = 0;
+  for (int t = 0; t < kFormTypes; ++t) {
+    const BindingList b = binding_of(t);
+    keys.first[t] = e;
+    for (int k = 0; k < b.count; ++k, ++e) {
+      const FieldBinding& f = b.fields[k];
+      keys.at[e] = static_cast<uint32_t>(at);
+      keys.text[at++] = '"';
+      if (f.name != nullptr) {
+        for (const char* c = f.name; *c != '\0'; ++c) keys.text[at++] = *c;
+        if (f.index >= 0) {
+          keys.text[at++] = '[';
+          size_t n = decimal_digits(f.index);
+          for (int v = f.index; n > 0; v /= 10) keys.text[at + --n] = static_cast<char>('0' + v % 10);
+          at += decimal_digits(f.index);
+          keys.text[at++] = ']';
+        }
+      }
+      keys.text[at++] = '"';
+      keys.text[at++] = ':';
+      keys.text[at++] = ' ';
+      keys.len[e] = static_cast<uint8_t>(at - keys.at[e]);
+      // As the walks have it: a place past every record is never taken.
+      if (f.offset < largest_record())
+        for (int j = 0; j < k && !keys.repeat[e]; ++j) keys.repeat[e] = b.fields[j].offset == f.offset;
+    }
+  }
+  while (at < keys.text.size()) keys.text[at++] = ' ';
+  return keys;
+}
+
+constexpr KeyTable kKeys = make_key_table();
+
+// What a slot takes from the binding of its field, entry first[t] + k for field k of type t.
+constexpr auto kSlotOf = [] {
+  std::array<FormLayouts::Slot, kBoundFields> slots{};
+  for (int t = 0; t < kFormTypes; ++t) {
+    const BindingList b = binding_of(t);
+    for (int k = 0; k < b.count; ++k) {
+      const int e = kKeys.first[t] + k;
+      FormLayouts::Slot& s = slots[e];
+      s.name = b.fields[k].name;
+      s.index = b.fields[k].index;
+      s.key = kKeys.text.data() + kKeys.at[e];
+      s.key_len = kKeys.len[e];
+      s.field = static_cast<uint16_t>(k);
+      s.repeat = kKeys.repeat[e];
+    }
+  }
+  return slots;
+}();
+
+static_assert([] {
+  for (int e = 0; e < kBoundFields; ++e)
+    if (kKeys.len[e] > kKeyCopy) return false;
+  return true;
+}());
+
 // Records what the field table of type t's screen gives its bound fields, whose places lie in
 // the value record at base.
 void learn_layout(int t, const table1a* fields, const char* base, FormLayouts::Type& lay) {
   lay.slots.clear();
-  BindingList b = binding_of(t);
-  int total = field_total(t);
+  const int total = field_total(t);
   lay.value_span = record_size(t);
   lay.flag_span = static_cast<uint16_t>(total > 0 ? total : 0);
   lay.slots.reserve(lay.flag_span);
-  // The places of the record taken by an earlier field, bound or not.
-  std::bitset<largest_record()> taken;
-  for (int k = 0; k < total; ++k) {
-    bool repeat = false;
-    if (k < b.count && b.fields[k].offset < taken.size()) {
-      repeat = taken[b.fields[k].offset];
-      taken[b.fields[k].offset] = true;
-    }
-    const table1a& d = fields[k];
-    if (d.uval == nullptr || base == nullptr) continue;
-    FormLayouts::Slot s;
-    if (k < b.count) {
-      s.name = b.fields[k].name;
-      s.index = b.fields[k].index;
-    }
-    s.offset = static_cast<uint32_t>(static_cast<const char*>(d.uval) - base);
-    s.field = static_cast<uint16_t>(k);
-    s.type = decode_type(d.dcode);
-    s.len = d.len;
-    s.repeat = repeat;
-    lay.slots.push_back(s);
-  }
   lay.known = true;
+  if (base == nullptr) return;
+  // field_total keeps every field within the binding.
+  const FormLayouts::Slot* of = kSlotOf.data() + kKeys.first[t];
+  for (int k = 0; k < total; ++k) {
+    const table1a& d = fields[k];
+    if (d.uval == nullptr) continue;
+    FormLayouts::Slot& s = lay.slots.emplace_back(of[k]);
+    s.offset = static_cast<uint32_t>(static_cast<const char*>(d.uval) - base);
+    s.type = type_letter(d.dcode);
+    s.len = d.len;
+  }
 }
 
+// Where the walks read an instance: its value record and its flag bytes.
+struct InstanceBytes {
+  const char* values = nullptr;
+  const uint8_t* flags = nullptr;
+};
+
 // Brings instance i of type t in for reading: its values and flag bytes, and its screen only
-// while the type's layout is still to be learnt or the copy has to come from the work file. The
-// address of its value record, or null when its values cannot be brought in.
-const char* instance_record(FormLayouts& layouts, int t, int i) {
+// while the type's layout is still to be learnt or the copy has to come from the work file.
+// Values already in memory are read where they lie, the main form's record, the working union
+// or the type's own area, rather than moved into the working union first; null values when
+// they cannot be brought in.
+InstanceBytes instance_record(FormLayouts& layouts, int t, int i) {
   FormLayouts::Type& lay = layouts.types[t];
   int in_memory = form[t].copyinmem;
   bool transfer = form[t].maxcopy > 1 && in_memory != 0 && in_memory != i;
@@ -1021,24 +1187,33 @@ const char* instance_record(FormLayouts& layouts, int t, int i) {
     if (copy_screen_fields(t, fields)) learn_layout(t, fields, value_base(t), lay);
   }
   if (!lay.known || transfer) {
-    if (!make_current(t, i)) return nullptr;
+    if (!make_current(t, i)) return {};
     if (!lay.known) learn_layout(t, dsupp, static_cast<const char*>(dataptr), lay);
-  } else {
-    if (!load_data(t, i)) return nullptr;
-    set_addr(t);
+    return {static_cast<const char*>(dataptr), actp};
   }
-  return static_cast<const char*>(dataptr);
+  if (!load_data(t, i)) return {};
+  if (t <= 2 || datainbuff == t) return {value_base(t), form_flags(t)};
+  // set_addr moves whole records between the working union and the areas, and gives the union
+  // to the first type it is set for.
+  auto whole = [](int type) { return form[type].fldsize >= record_size(type); };
+  if (datainbuff == 0 || !whole(t) || !whole(datainbuff)) {
+    set_addr(t);
+    return {static_cast<const char*>(dataptr), actp};
+  }
+  return {static_cast<const char*>(value_area(t)), form_flags(t)};
 }
 
-// Leaves the last instance's screen in front, as a walk bringing in every screen would.
+// Leaves the last instance's screen in front and its values where set_addr puts them, as a walk
+// bringing in every screen would.
 void finish_walk(int last_type) {
-  if (last_type <= 0 || frminmem == last_type) return;
-  if (load_forms(last_type)) set_addr(last_type);
+  if (last_type <= 0) return;
+  if (frminmem != last_type && !load_forms(last_type)) return;
+  set_addr(last_type);
 }
 
 // Walks the instances in order, each with its values brought in: visit(instance, its row, its
-// type, the address of its value record, the type's layout). False with `error` when an
-// instance's values cannot be brought in; at the end the last instance's screen is in front.
+// type, its bytes, the type's layout). False with `error` when an instance's values cannot be
+// brought in; at the end the last instance's screen is in front.
 template <class Visit>
 bool walk_instances(FormLayouts& layouts, std::string& error, Visit&& visit) {
   int last_type = 0;
@@ -1046,13 +1221,13 @@ bool walk_instances(FormLayouts& layouts, std::string& error, Visit&& visit) {
     const table5 a = actforms[i];
     int t = a.aform;
     if (!valid_type(t)) continue;
-    const char* record = instance_record(layouts, t, i);
-    if (record == nullptr) {
+    const InstanceBytes bytes = instance_record(layouts, t, i);
+    if (bytes.values == nullptr) {
       error = "the values of " + instance_label(t, a.copy) + " cannot be loaded";
       return false;
     }
     last_type = t;
-    visit(i, a, t, record, layouts.types[t]);
+    visit(i, a, t, bytes, layouts.types[t]);
   }
   finish_walk(last_type);
   return true;
@@ -1102,6 +1277,44 @@ void write_slot_value(JsonText& j, const FormLayouts::Slot& s, const char* p) {
   }
 }
 
+// Writes the members of an instance's "fields" object from its value record: each slot not
+// repeating an earlier one, its key from the layout and its value, texts of plain bytes and
+// numbers straight into the text, any other value as write_slot_value writes it.
+void write_fields(JsonText& j, const FormLayouts::Type& lay, const char* record) {
+  char lead[JsonText::kLeadRoom + 1];
+  const size_t lead_len = j.member_lead(lead);
+  const size_t key_cut = j.one_line() ? 1 : 0;  // the blank after the colon
+  size_t skip = 1;                              // the first member has no comma before it
+  for (const FormLayouts::Slot& s : lay.slots) {
+    if (s.repeat) continue;
+    char* p = j.claim(JsonText::kLeadRoom + kKeyCopy + kNumberRoom + 2 + s.len);
+    std::memcpy(p, lead + skip, JsonText::kLeadRoom);
+    p += lead_len - skip;
+    skip = 0;
+    std::memcpy(p, s.key, kKeyCopy);
+    p += s.key_len - key_cut;
+    const char* v = record + s.offset;
+    char* end = nullptr;
+    switch (s.type) {
+      case 'A':
+        if (s.len == 0 || v[0] != '\0') end = plain_text_at(p, v, trimmed_length(v, s.len));
+        break;
+      case 'B':
+      case 'Y': end = plain_text_at(p, v, 1); break;
+      case 'I': end = digits_at(p, short_at(v)); break;
+      case 'N': end = digits_at(p, word_at(v)); break;
+      default: end = amount_at(p, word_at(v));
+    }
+    if (end != nullptr) {
+      j.claimed(end);
+      continue;
+    }
+    j.claimed(p);
+    write_slot_value(j, s, v);
+  }
+  if (skip == 0) j.took_member();
+}
+
 std::string slot_name(const FormLayouts::Slot& s) {
   std::string name = s.name != nullptr ? s.name : "";
   if (s.name != nullptr && s.index >= 0) {
@@ -1127,6 +1340,18 @@ std::vector<std::string> marked_names(const FormLayouts::Type& lay, const uint8_
 
 bool any_marked(const FormLayouts::Type& lay, const uint8_t* flags) {
   if (flags == nullptr) return false;
+  // Most instances have no mark at all, which their flag bytes tell eight at a time.
+  constexpr uint64_t kMarks = 0x8080808080808080ULL;
+  static_assert(kOverride == 0x80);
+  uint64_t marks = 0;
+  size_t k = 0;
+  for (; k + sizeof marks <= lay.flag_span; k += sizeof marks) {
+    uint64_t word;
+    std::memcpy(&word, flags + k, sizeof word);
+    marks |= word & kMarks;
+  }
+  for (; k < lay.flag_span; ++k) marks |= flags[k] & kOverride;
+  if (marks == 0) return false;
   for (const FormLayouts::Slot& s : lay.slots)
     if ((flags[s.field] & kOverride) != 0) return true;
   return false;
@@ -1153,6 +1378,7 @@ std::string second_line_name(int supf, int supl, int supl2) {
 constexpr size_t kResultsAt = kDescChars;
 constexpr size_t kTrailerAt = kResultsAt + sizeof(int32_t) * std::size(kResults);
 constexpr size_t kHeadBytes = kTrailerAt + sizeof save_trailer;
+constexpr size_t kStateRoom = 16 * 1024;  // a typical return's state fits
 
 // The whole text into j; false as write_return_json.
 bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::string& error) {
@@ -1161,7 +1387,8 @@ bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::st
   j.text(stored_text_utf8(cdesc, kDescChars));
   j.key("forms");
   j.begin('[');
-  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t,
+                                                         const InstanceBytes& bytes,
                                                          const FormLayouts::Type& lay) {
     j.next();
     j.begin('{');
@@ -1186,16 +1413,12 @@ bool write_json(JsonText& j, const JsonTail& tail, FormLayouts& layouts, std::st
     }
     j.key("fields");
     j.begin('{');
-    for (const FormLayouts::Slot& s : lay.slots) {
-      if (s.repeat) continue;
-      j.field_key(s.name, s.index);
-      write_slot_value(j, s, record + s.offset);
-    }
+    write_fields(j, lay, bytes.values);
     j.end('}');
-    if (any_marked(lay, actp)) {
+    if (any_marked(lay, bytes.flags)) {
       j.key("overrides");
       j.begin('[');
-      for (const std::string& n : marked_names(lay, actp)) {
+      for (const std::string& n : marked_names(lay, bytes.flags)) {
         j.next();
         j.text(n);
       }
@@ -1241,7 +1464,8 @@ bool write_return_json(std::string& out, const JsonTail& tail, FormLayouts& layo
                        std::string& error) {
   JsonText j;
   if (!write_json(j, tail, layouts, error)) return false;
-  out.append(j.view());
+  out.reserve(out.size() + j.size());
+  j.each_piece([&](std::string_view piece) { out.append(piece); });
   return true;
 }
 
@@ -1249,8 +1473,7 @@ bool write_return_json(FILE* out, const JsonTail& tail, FormLayouts& layouts, st
                        bool one_line) {
   JsonText j(one_line);
   if (!write_json(j, tail, layouts, error)) return false;
-  const std::string_view text = j.view();
-  std::fwrite(text.data(), 1, text.size(), out);
+  j.each_piece([&](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
   std::fputc('\n', out);
   return true;
 }
@@ -1265,7 +1488,8 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
   pack.text(cdesc, trimmed_length(cdesc, kDescChars));
   for (const ResultField& f : kResults) pack.word(fMA1.*f.value);
   pack.text(reinterpret_cast<const char*>(save_trailer), sizeof save_trailer);
-  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+  const bool walked = walk_instances(layouts, error, [&](int i, const table5& a, int t,
+                                                         const InstanceBytes& bytes,
                                                          const FormLayouts::Type& lay) {
     pack.word(t);
     pack.word(a.copy);
@@ -1280,7 +1504,7 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
     // The fields of a type and their kinds follow from its screen, so the values alone suffice.
     for (const FormLayouts::Slot& s : lay.slots) {
       if (s.repeat) continue;
-      const char* p = record + s.offset;
+      const char* p = bytes.values + s.offset;
       switch (s.type) {
         case 'A': {
           std::string_view text = field_text(p, s.len);
@@ -1293,8 +1517,8 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
         default: pack.word(word_at(p));
       }
     }
-    if (any_marked(lay, actp))
-      for (const std::string& n : marked_names(lay, actp)) pack.name(n);
+    if (any_marked(lay, bytes.flags))
+      for (const std::string& n : marked_names(lay, bytes.flags)) pack.name(n);
     pack.word(-1);
   });
   if (!walked) return false;
@@ -1302,17 +1526,37 @@ bool return_values(std::string& out, FormLayouts& layouts, std::string& error) {
   return true;
 }
 
+char* ReturnState::extend(size_t n) {
+  if (size_ + n > room_) {
+    size_t room = std::max({room_ * 2, size_ + n, kStateRoom});
+    std::unique_ptr<char[]> bigger(new char[room]);
+    if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
+    bytes_ = std::move(bigger);
+    room_ = room;
+  }
+  char* at = bytes_.get() + size_;
+  size_ += n;
+  return at;
+}
+
 bool ReturnState::take(FormLayouts& layouts, std::string& error) {
   entries_.clear();
-  bytes_.resize(kHeadBytes);
-  std::memcpy(bytes_.data(), cdesc, kDescChars);
+  size_ = 0;
+  // Room for the most every instance can take from the start, so that a large return's bytes
+  // are not copied again as they grow.
+  const size_t instances = static_cast<size_t>(std::clamp(ctr5 + 1, 0, kMaxInstances));
+  extend(kHeadBytes + instances * (largest_record() + kMaxScreenItems));
+  size_ = 0;
+  char* head = extend(kHeadBytes);
+  std::memcpy(head, cdesc, kDescChars);
   for (size_t k = 0; k < std::size(kResults); ++k)
-    std::memcpy(bytes_.data() + kResultsAt + k * sizeof(int32_t), &(fMA1.*kResults[k].value),
+    std::memcpy(head + kResultsAt + k * sizeof(int32_t), &(fMA1.*kResults[k].value),
                 sizeof(int32_t));
-  std::memcpy(bytes_.data() + kTrailerAt, save_trailer, sizeof save_trailer);
-  return walk_instances(layouts, error, [&](int i, const table5& a, int t, const char* record,
+  std::memcpy(head + kTrailerAt, save_trailer, sizeof save_trailer);
+  return walk_instances(layouts, error, [&](int i, const table5& a, int t,
+                                            const InstanceBytes& bytes,
                                             const FormLayouts::Type& lay) {
-    Entry e;
+    Entry& e = entries_.emplace_back();
     e.type = t;
     e.copy = a.copy;
     e.parent = i > 0 && valid_type(a.supf);
@@ -1322,15 +1566,13 @@ bool ReturnState::take(FormLayouts& layouts, std::string& error) {
       e.supl = a.supl;
       e.supl2 = a.supl2;
     }
-    e.values = bytes_.size();
-    bytes_.resize(e.values + lay.value_span + lay.flag_span);
-    char* at = bytes_.data() + e.values;
-    std::memcpy(at, record, lay.value_span);
-    if (actp != nullptr)
-      std::memcpy(at + lay.value_span, actp, lay.flag_span);
+    e.values = size_;
+    char* at = extend(lay.value_span + lay.flag_span);
+    std::memcpy(at, bytes.values, lay.value_span);
+    if (bytes.flags != nullptr)
+      std::memcpy(at + lay.value_span, bytes.flags, lay.flag_span);
     else
       std::memset(at + lay.value_span, 0, lay.flag_span);
-    entries_.push_back(e);
   });
 }
 
@@ -1342,11 +1584,11 @@ bool ReturnState::take(FormLayouts& layouts, std::string& error) {
 // Equal bytes give equal parts, since a part is read from these bytes only; where the bytes
 // differ, the part is compared as the packing renders it.
 bool ReturnState::same_as(const ReturnState& other, const FormLayouts& layouts) const {
-  if (entries_.size() != other.entries_.size() || bytes_.size() < kHeadBytes ||
-      other.bytes_.size() < kHeadBytes)
+  if (entries_.size() != other.entries_.size() || size_ < kHeadBytes ||
+      other.size_ < kHeadBytes)
     return false;
-  const char* desc = bytes_.data();
-  const char* other_desc = other.bytes_.data();
+  const char* desc = bytes_.get();
+  const char* other_desc = other.bytes_.get();
   size_t n = trimmed_length(desc, kDescChars);
   if (n != trimmed_length(other_desc, kDescChars) || std::memcmp(desc, other_desc, n) != 0 ||
       std::memcmp(desc + kResultsAt, other_desc + kResultsAt, kHeadBytes - kResultsAt) != 0)
@@ -1369,8 +1611,8 @@ bool ReturnState::same_entry(const Entry& a, const ReturnState& other, const Ent
          second_line_name(a.supf, a.supl, a.supl2) != second_line_name(b.supf, b.supl, b.supl2)))
       return false;
   }
-  const char* va = bytes_.data() + a.values;
-  const char* vb = other.bytes_.data() + b.values;
+  const char* va = bytes_.get() + a.values;
+  const char* vb = other.bytes_.get() + b.values;
   if (std::memcmp(va, vb, lay.value_span) != 0) {
     for (const FormLayouts::Slot& s : lay.slots)
       if (!s.repeat && !same_value(s, va + s.offset, vb + s.offset)) return false;

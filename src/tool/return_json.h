@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct FormLayouts {
   struct Slot {
     const char* name = nullptr;  // the record field's name
     int index = -1;              // its element, -1 for a plain field
+    const char* key = nullptr;   // its key as written with an indent: "name[3]": and a blank
+    uint8_t key_len = 0;
     uint32_t offset = 0;         // in the type's value record
     uint16_t field = 0;
     char type = 'A';
@@ -70,8 +73,12 @@ class ReturnState {
   };
   bool same_entry(const Entry& a, const ReturnState& other, const Entry& b,
                   const FormLayouts::Type& lay) const;
+  // n more bytes at the end of bytes_, left as they are; where they begin.
+  char* extend(size_t n);
   std::vector<Entry> entries_;
-  std::vector<char> bytes_;  // the description and the results, then each entry's bytes
+  std::unique_ptr<char[]> bytes_;  // the description and the results, then each entry's bytes
+  size_t size_ = 0;                // the bytes taken
+  size_t room_ = 0;                // the bytes bytes_ holds
 };
 
 // Appends the return in memory to `out` as return_to_json and the tail would be dumped with an

@@ -2,6 +2,10 @@
 // library builds and dumps, and the packing of its values that tells one pass from the next.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -72,6 +76,68 @@ TEST(ReturnText, IsTheLibrarysDumpByteForByte) {
       ASSERT_TRUE(tool::write_return_json(written, tail, error)) << error;
       EXPECT_EQ(written, dumped(tail));
     }
+  }
+}
+
+// The text on one line, as calc writes each of several returns.
+std::string written_on_one_line(const tool::JsonTail& tail) {
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&data, &size);
+  EXPECT_NE(f, nullptr);
+  if (f == nullptr) return {};
+  tool::FormLayouts layouts;
+  std::string error;
+  EXPECT_TRUE(tool::write_return_json(f, tail, layouts, error, true)) << error;
+  std::fclose(f);
+  std::string text(data, size);
+  std::free(data);
+  return text;
+}
+
+// Stored bytes of every kind, in a text, a one-character field and an amount, written straight
+// from the values, read as the library's dump of the same return, indented and on one line.
+TEST(ReturnText, EveryKindOfStoredValueIsTheLibrarysDump) {
+  test::ShippedForms shipped;
+  struct Case {
+    std::string lname;  // up to its 20 bytes, blanks after
+    char box;           // line27you
+    int32_t line2;
+  };
+  const std::string z(1, '\0');
+  const Case cases[] = {
+      {"PLAIN NAME", 'X', 1},
+      {"", ' ', 5},
+      {"Q\"UOTE", '"', -5},
+      {"BACK\\SLASH", '\\', 9},
+      {"TAB\tLINE\nEND", '\t', 10},
+      {"\x01\x1f CONTROL", '\x01', 99},
+      {"DEL\x7f", '\x7f', 100},
+      {"\x81\x9a\xb0\xdb\xff", '\xb0', -100},
+      {z + "AFTER A ZERO", z[0], 999},
+      {z + "\x81 \"Q\"", 'A', 1000},
+      {"~ !#$%&'()*+,-./09:;", '~', 99999},
+      {"<=>?@AZ[]^_`az{|}", '{', 10000},
+      {"TRAILING    ", '}', 100000},
+      {"    LEADING", ' ', 123456789},
+      {"ABCDEFGHIJKLMNOPQRST", 'Y', INT32_MAX},
+      {"MIN", 'N', INT32_MIN},
+      {"MIN PLUS ONE", 'N', -INT32_MAX},
+  };
+  const tool::JsonTail tail{false, true, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.lname) + " " + testing::PrintToString(c.box) + " " +
+                 std::to_string(c.line2));
+    import(R"({"forms": [{"form": "MA1", "fields": {"filstat": "1"}}]})");
+    ASSERT_LE(c.lname.size(), sizeof fMA1.lname - 1);
+    std::memset(fMA1.lname, ' ', sizeof fMA1.lname - 1);
+    std::memcpy(fMA1.lname, c.lname.data(), c.lname.size());
+    fMA1.line27you = c.box;
+    fMA1.line2 = c.line2;
+    std::string written, error;
+    ASSERT_TRUE(tool::write_return_json(written, tail, error)) << error;
+    EXPECT_EQ(written, dumped(tail));
+    EXPECT_EQ(written_on_one_line(tail), json::parse(written).dump(-1, ' ', false) + "\n");
   }
 }
 
