@@ -11,16 +11,6 @@
 namespace de91::emulator {
 namespace {
 
-// A rule along one line: across from a to b at `at`, `thick` wide.
-struct Segment {
-  double at, thick, a, b;
-  bool operator<(const Segment& o) const {
-    if (at != o.at) return at < o.at;
-    if (thick != o.thick) return thick < o.thick;
-    return a < o.a;
-  }
-};
-
 // A block element: the part of its cell it fills (left, top, right, bottom in halves) and its
 // shade in percent of black.
 struct Block {
@@ -117,39 +107,65 @@ void add_arms(const Cell& c, const BoxArms& arms, std::vector<Segment>& across,
                       static_cast<double>(c.top + c.height)});
 }
 
+// A rule along its middle: a frame's lines are stroked, at half the numbers a filled box takes.
+void stroke_all(cairo_t* cr, std::vector<Segment> segments, bool across) {
+  std::vector<Segment> lines = merged(std::move(segments));
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Segment& l, const Segment& r) { return l.thick < r.thick; });
+  for (size_t i = 0; i < lines.size();) {
+    const double thick = lines[i].thick;
+    for (; i < lines.size() && lines[i].thick == thick; ++i) {
+      const Segment& s = lines[i];
+      const double mid = s.at + thick / 2;
+      if (across) {
+        cairo_move_to(cr, s.a, mid);
+        cairo_line_to(cr, s.b, mid);
+      } else {
+        cairo_move_to(cr, mid, s.a);
+        cairo_line_to(cr, mid, s.b);
+      }
+    }
+    cairo_set_line_width(cr, thick);
+    cairo_stroke(cr);
+  }
+}
+
 }  // namespace
 
-bool drawn_as_rules(const Cell& c) { return has_arms(arms_of(c)) || block_of(c.glyph); }
-
-void draw_frames(cairo_t* cr, const Page& page) {
-  std::vector<Segment> across, down;
-  std::vector<std::pair<uint8_t, Segment>> blocks;  // shade, then the box as at/thick/a/b
-  for (const Cell& c : page.cells) {
-    if (c.width <= 0 || c.height <= 0) continue;
-    if (const BoxArms arms = arms_of(c); has_arms(arms)) {
-      add_arms(c, arms, across, down);
-    } else if (const Block* b = block_of(c.glyph)) {
-      const double half_w = c.width / 2.0, half_h = c.height / 2.0;
-      blocks.push_back({b->shade, {c.top + b->top * half_h, (b->bottom - b->top) * half_h,
-                                   c.x + b->left * half_w, c.x + b->right * half_w}});
-    }
+bool Frames::take(const Cell& c) {
+  if (const BoxArms arms = arms_of(c); has_arms(arms)) {
+    if (c.height > 0) add_arms(c, arms, across_, down_);
+    return true;
   }
+  const Block* b = block_of(c.glyph);
+  if (!b) return false;
+  if (c.height <= 0) return true;
+  const double half_w = c.width / 2.0, half_h = c.height / 2.0;
+  blocks_.push_back({b->shade, {c.top + b->top * half_h, (b->bottom - b->top) * half_h,
+                                c.x + b->left * half_w, c.x + b->right * half_w}});
+  return true;
+}
+
+void Frames::draw(cairo_t* cr) {
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const Segment& s : merged(std::move(across))) cairo_rectangle(cr, s.a, s.at, s.b - s.a, s.thick);
-  for (const Segment& s : merged(std::move(down))) cairo_rectangle(cr, s.at, s.a, s.thick, s.b - s.a);
-  cairo_fill(cr);
-  std::sort(blocks.begin(), blocks.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
-  for (size_t i = 0; i < blocks.size();) {
-    const uint8_t shade = blocks[i].first;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  stroke_all(cr, std::move(across_), true);
+  stroke_all(cr, std::move(down_), false);
+  std::sort(blocks_.begin(), blocks_.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  for (size_t i = 0; i < blocks_.size();) {
+    const uint8_t shade = blocks_[i].first;
     const double level = 1 - shade / 100.0;
     cairo_set_source_rgb(cr, level, level, level);
-    for (; i < blocks.size() && blocks[i].first == shade; ++i) {
-      const Segment& b = blocks[i].second;
+    for (; i < blocks_.size() && blocks_[i].first == shade; ++i) {
+      const Segment& b = blocks_[i].second;
       cairo_rectangle(cr, b.a, b.at, b.b - b.a, b.thick);
     }
     cairo_fill(cr);
   }
   cairo_set_source_rgb(cr, 0, 0, 0);
+  across_.clear();
+  down_.clear();
+  blocks_.clear();
 }
 
 }  // namespace de91::emulator

@@ -31,6 +31,14 @@ CellSize cell_size(const Cell& c, const FaceMetrics& m) {
   return {c.width / m.advance, em_y, c.height * m.line_top / line};
 }
 
+void add_underline(const Cell& c, const FaceMetrics& m, std::vector<Underline>& underlines) {
+  const CellSize s = cell_size(c, m);
+  const double thickness = m.underline_thickness * s.em_y;
+  underlines.push_back({static_cast<double>(c.x),
+                        c.top + s.baseline + m.underline_offset * s.em_y - thickness / 2,
+                        static_cast<double>(c.width), thickness});
+}
+
 void show(cairo_t* cr, const Faces& faces, GlyphRun& run) {
   if (run.glyphs.empty()) return;
   cairo_set_font_face(cr, faces.face(run.style));
@@ -55,32 +63,31 @@ void draw_page(cairo_t* cr, const Page& page, const Faces& faces) {
     cairo_rectangle(cr, r.x, r.top, r.width, r.height);
     cairo_fill(cr);
   }
-  draw_frames(cr, page);
-  cairo_set_source_rgb(cr, 0, 0, 0);
   const FaceMetrics& m = faces.metrics();
-  GlyphRun run;
+  Frames frames;
+  std::vector<GlyphRun> runs(1);
   std::vector<Underline> underlines;
   for (const Cell& c : page.cells) {
     if (c.width <= 0 || c.height < 0) continue;
+    const bool shows = !blank(c.glyph);
+    if (!shows && !(c.style & kUnderline)) continue;
+    if (c.style & kUnderline) add_underline(c, m, underlines);
+    if (!shows || frames.take(c)) continue;
     const CellSize s = cell_size(c, m);
-    if (c.style & kUnderline) {
-      const double thickness = m.underline_thickness * s.em_y;
-      underlines.push_back({static_cast<double>(c.x),
-                            c.top + s.baseline + m.underline_offset * s.em_y - thickness / 2,
-                            static_cast<double>(c.width), thickness});
-    }
-    if (blank(c.glyph) || drawn_as_rules(c)) continue;
     const unsigned style = c.style & (kBold | kItalic);
-    if (style != run.style || s.em_x != run.em_x || s.em_y != run.em_y) {
-      show(cr, faces, run);
-      run.style = style;
-      run.em_x = s.em_x;
-      run.em_y = s.em_y;
+    GlyphRun* run = &runs.back();
+    if (style != run->style || s.em_x != run->em_x || s.em_y != run->em_y) {
+      if (!run->glyphs.empty()) run = &runs.emplace_back();
+      run->style = style;
+      run->em_x = s.em_x;
+      run->em_y = s.em_y;
     }
-    run.glyphs.push_back(
+    run->glyphs.push_back(
         {faces.glyph_index(style, c.glyph), static_cast<double>(c.x), c.top + s.baseline});
   }
-  show(cr, faces, run);
+  frames.draw(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (GlyphRun& run : runs) show(cr, faces, run);
   for (const Underline& u : underlines) cairo_rectangle(cr, u.x, u.y, u.width, u.height);
   if (!underlines.empty()) cairo_fill(cr);
 }
