@@ -12,8 +12,13 @@ trap 'rm -rf "$work"' EXIT
 command -v valgrind >/dev/null || { echo "measure.sh: valgrind is needed" >&2; exit 1; }
 
 # Instructions of a command as a whole process, or only inside the functions of --toggle-collect.
+# The command runs in a fixed environment (PATH, HOME, TERM and the DE91_ variables): the static C
+# library's start-up reads every variable, about 500 instructions each, so the figures would
+# otherwise follow the size of the measuring shell's environment.
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" 2>&1 >/dev/null |
+  local keep=("PATH=$PATH" "HOME=${HOME:-/}" "TERM=$TERM") v
+  while IFS= read -r v; do keep+=("$v"); done < <(env | grep '^DE91_')
+  env -i "${keep[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" 2>&1 >/dev/null |
     sed -n 's/.*Collected : //p'
   rm -f "$work/cg.out"
 }
