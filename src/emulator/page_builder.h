@@ -2,6 +2,7 @@
 // overflows it, and the codes the interpreter does not know.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,7 +18,9 @@ inline constexpr int32_t kSheetHeight = kUnitsPerInch * 11;
 inline constexpr int64_t kPositionLimit = int64_t{1} << 28;
 
 // A position held within kPositionLimit either way.
-int32_t saturated(int64_t position);
+inline int32_t saturated(int64_t position) {
+  return static_cast<int32_t>(std::clamp(position, -kPositionLimit, kPositionLimit));
+}
 
 // The part of a sheet a printer prints on.
 struct PrintableArea {
@@ -30,16 +33,24 @@ class PageBuilder {
 
   // The page being printed, opened if none is: it comes out at eject(), or at finish() when
   // anything was printed on it.
-  Page& page();
+  Page& page() { return open_ ? *open_ : open_page(); }
   // Something (a cell or a rule) has been printed on the open page.
-  bool marked() const;
+  bool marked() const { return open_ && (!open_->cells.empty() || !open_->rules.empty()); }
   // The bottom of the printable area, for the open page and the next ones.
   void set_bottom(int32_t bottom);
 
   // A cell printed on the open page; `past_margin` when it passes the right margin the printer
   // keeps. A cell leaving the printable area across is a right-margin overflow, up or down a
   // page-length one; each kind counts once per cell.
-  void put(const Cell& cell, bool past_margin);
+  void put(const Cell& cell, bool past_margin) {
+    Page& p = page();
+    const int64_t right = int64_t{cell.x} + cell.width, bottom = int64_t{cell.top} + cell.height;
+    if (past_margin || cell.x < p.left || right > p.right)
+      ++p.overflows[static_cast<int>(Overflow::right_margin)];
+    if (cell.top < p.top || bottom > p.bottom)
+      ++p.overflows[static_cast<int>(Overflow::page_length)];
+    p.cells.push_back(cell);
+  }
   void put(const Rule& rule);
   void count(Overflow kind);
 
@@ -51,9 +62,11 @@ class PageBuilder {
   void finish();
 
  private:
+  Page& open_page();
+
   Layout& layout_;
   PrintableArea area_;
-  bool open_ = false;
+  Page* open_ = nullptr;  // the page being printed, the last of the layout's; none between pages
 };
 
 // The interpreters of the two families of printer languages.
