@@ -69,6 +69,43 @@ class PageBuilder {
   Page* open_ = nullptr;  // the page being printed, the last of the layout's; none between pages
 };
 
+// Stretches of cells put along one line of the open page, alike in their top, height and style,
+// none leaving the printable area across: the line is checked against the area up and down once,
+// and the cells are not checked at all. Good while the page stays open.
+class LineOfCells {
+ public:
+  // `like`: the top, height and style of the cells.
+  LineOfCells(PageBuilder& pages, const Cell& like)
+      : page_(&pages.page()), left_(page_->left), right_(page_->right), like_(like) {
+    off_page_ = like.top < page_->top || int64_t{like.top} + like.height > page_->bottom;
+  }
+
+  // How many cells, each at most `advance` wide and each where the one before ends or nearer,
+  // stay inside the printable area across from x, their right edges at `limit` or before.
+  size_t room(int64_t x, int32_t advance, int64_t limit) const {
+    const int64_t right = std::min<int64_t>(limit, right_);
+    if (x < left_ || x > right) return 0;
+    return advance > 0 ? static_cast<size_t>((right - x) / advance) : SIZE_MAX;
+  }
+  // `count` cells more that room() has found inside the printable area across, put as copies of
+  // `like` for the caller to give each its x, width and character.
+  Cell* put(size_t count) {
+    std::vector<Cell>& cells = page_->cells;
+    const size_t first = cells.size();
+    cells.resize(first + count, like_);
+    if (off_page_) {
+      page_->overflows[static_cast<int>(Overflow::page_length)] += static_cast<int>(count);
+    }
+    return cells.data() + first;
+  }
+
+ private:
+  Page* page_;
+  int32_t left_, right_;
+  Cell like_;
+  bool off_page_;
+};
+
 // The interpreters of the two families of printer languages.
 void lay_out_dot_matrix(std::string_view bytes, Printer printer, PageBuilder& pages);
 void lay_out_pcl(std::string_view bytes, PageBuilder& pages);
