@@ -1,6 +1,7 @@
 // Epson ESC/P and the IBM Proprinter set: a print head moving along a line of continuous paper,
 // the paper moving up a line at a time.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,6 +52,35 @@ constexpr BitImageMode kBitImageModes[] = {
     {4, 135, 1, false}, {5, 150, 1, false}, {6, 120, 1, false}, {32, 180, 3, true},
     {33, 90, 3, true},  {38, 120, 3, true}, {39, 60, 3, true},  {40, 30, 3, true},
 };
+
+// What a byte prints on a character table, looked up once for every byte.
+struct TableByte {
+  char32_t glyph = U' ';
+  uint8_t style = 0;     // kItalic for the upper half of the italic table
+  bool foreign = false;  // not code page 437's character of the byte
+  bool control = false;  // a control code (on the italic table 128-159 and 255 too)
+};
+using CharacterTable = std::array<TableByte, 256>;
+
+CharacterTable make_character_table(bool italic) {
+  CharacterTable table;
+  for (int byte = 0; byte < 256; ++byte) {
+    TableByte& t = table[static_cast<size_t>(byte)];
+    const int low = italic && ((byte >= 0x80 && byte < 0xA0) || byte == 0xFF) ? byte & 0x7F : byte;
+    if (low < 0x20 || low == 0x7F) {
+      t.control = true;
+    } else if (byte < 0x80) {
+      t.glyph = static_cast<char32_t>(byte);
+    } else if (italic) {
+      t.glyph = static_cast<char32_t>(byte - 0x80);
+      t.foreign = true;
+      t.style = kItalic;
+    } else {
+      t.glyph = platform::cp437_to_unicode(static_cast<uint8_t>(byte));
+    }
+  }
+  return table;
+}
 
 // What a handler took of the bytes after ESC and its code letter.
 struct Taken {
@@ -143,7 +173,9 @@ class DotMatrix {
   // The 8-dot bit images, `column` wide a column: n1 n2 and n1 + 256 n2 columns of one byte.
   Taken bit_image(int32_t column, std::string_view rest);
   void control(uint8_t c, std::string_view bytes, size_t at);
-  void print(uint8_t byte);
+  // Prints the bytes from bytes[at] on up to the first one that does not print; where it is.
+  size_t print(std::string_view bytes, size_t at);
+  const CharacterTable& character_table();
   void feed(int64_t amount);
   void set_page_length(int64_t length);
   int32_t pitch_width() const;
@@ -156,6 +188,7 @@ class DotMatrix {
   Settings st_;
   int64_t x_ = 0;  // from the line's left end
   int64_t y_ = 0;  // the top of the line, from the top of the sheet
+  std::optional<CharacterTable> tables_[2];  // the graphics table (code page 437), the italic one
 };
 
 // Which printers an escape code is for: bits 1 << Printer.
@@ -202,8 +235,7 @@ void DotMatrix::run(std::string_view bytes) {
       control(b, bytes, at);
       ++at;
     } else {
-      print(b);
-      ++at;
+      at = print(bytes, at);
     }
   }
 }
@@ -255,28 +287,68 @@ int32_t DotMatrix::advance() const {
   return pitch_width() * (st_.double_width || st_.line_double_width ? 2 : 1);
 }
 
-void DotMatrix::print(uint8_t byte) {
-  Cell cell;
-  cell.byte = byte;
-  if (byte < 0x80) {
-    cell.glyph = byte;
-  } else if (italic_table()) {
-    cell.glyph = static_cast<char32_t>(byte - 0x80);
-    cell.foreign = true;
-    cell.style |= kItalic;
-  } else {
-    cell.glyph = platform::cp437_to_unicode(byte);
+const CharacterTable& DotMatrix::character_table() {
+  std::optional<CharacterTable>& table = tables_[italic_table() ? 1 : 0];
+  if (!table) table = make_character_table(italic_table());
+  return *table;
+}
+
+// The pitch, the style and the line stay the same along the bytes: no control code or escape
+// sequence comes between them.
+size_t DotMatrix::print(std::string_view bytes, size_t at) {
+  const CharacterTable& table = character_table();
+  const int32_t width = advance();
+  Cell like;
+  if (st_.emphasized || st_.double_strike) like.style |= kBold;
+  if (st_.italic) like.style |= kItalic;
+  if (st_.underline) like.style |= kUnderline;
+  if (st_.double_width || st_.line_double_width) like.style |= kDoubleWidth;
+  like.width = width;
+  like.height = kLineHeight;
+  like.top = saturated(y_);
+  LineOfCells line(pages_, like);
+  int64_t x = x_;
+  const char* const start = bytes.data();
+  const char* const end = start + bytes.size();
+  const char* b = start + at;
+  auto printing = [&](const char* c) {
+    return c != end && !table[static_cast<uint8_t>(*c)].control;
+  };
+  while (printing(b)) {
+    // The cells that can neither pass the right margin nor leave the printable area go without
+    // those checks.
+    const size_t room = line.room(kLineLeft + x, width, kLineLeft + st_.right_margin);
+    if (room > 0) {
+      const char* const most = b + std::min<size_t>(room, static_cast<size_t>(end - b));
+      const char* stop = b;
+      while (stop != most && !table[static_cast<uint8_t>(*stop)].control) ++stop;
+      Cell* cell = line.put(static_cast<size_t>(stop - b));
+      for (; b != stop; ++b, ++cell) {
+        const uint8_t byte = static_cast<uint8_t>(*b);
+        const TableByte& t = table[byte];
+        cell->x = static_cast<int32_t>(kLineLeft + x);
+        cell->glyph = t.glyph;
+        cell->byte = byte;
+        cell->style |= t.style;
+        cell->foreign = t.foreign;
+        x += width;
+      }
+      continue;
+    }
+    const uint8_t byte = static_cast<uint8_t>(*b);
+    const TableByte& t = table[byte];
+    Cell cell = like;
+    cell.x = saturated(kLineLeft + x);
+    cell.glyph = t.glyph;
+    cell.byte = byte;
+    cell.style |= t.style;
+    cell.foreign = t.foreign;
+    pages_.put(cell, x + width > st_.right_margin);
+    x = saturated(x + width);
+    ++b;
   }
-  if (st_.emphasized || st_.double_strike) cell.style |= kBold;
-  if (st_.italic) cell.style |= kItalic;
-  if (st_.underline) cell.style |= kUnderline;
-  if (st_.double_width || st_.line_double_width) cell.style |= kDoubleWidth;
-  cell.width = advance();
-  cell.height = kLineHeight;
-  cell.x = saturated(kLineLeft + x_);
-  cell.top = saturated(y_);
-  pages_.put(cell, x_ + cell.width > st_.right_margin);
-  x_ = saturated(x_ + cell.width);
+  x_ = x;
+  return static_cast<size_t>(b - start);
 }
 
 void DotMatrix::feed(int64_t amount) {

@@ -12,45 +12,27 @@ constexpr size_t kUnknownBytesKept = 16;
 
 }  // namespace
 
-int32_t saturated(int64_t position) {
-  return static_cast<int32_t>(std::clamp(position, -kPositionLimit, kPositionLimit));
-}
-
 PageBuilder::PageBuilder(Layout& layout, PrintableArea area) : layout_(layout), area_(area) {}
 
-Page& PageBuilder::page() {
-  if (!open_) {
-    // A sheet holds about as many cells as the one before it: room for them saves the vector's
-    // regrowth on every sheet.
-    const size_t expected = layout_.pages.empty() ? 0 : layout_.pages.back().cells.size();
-    Page& p = layout_.pages.emplace_back();
-    p.cells.reserve(expected);
-    p.width = kSheetWidth;
-    p.height = kSheetHeight;
-    p.left = area_.left;
-    p.right = area_.right;
-    p.top = area_.top;
-    p.bottom = area_.bottom;
-    open_ = true;
-  }
-  return layout_.pages.back();
-}
-
-bool PageBuilder::marked() const {
-  return open_ && (!layout_.pages.back().cells.empty() || !layout_.pages.back().rules.empty());
+Page& PageBuilder::open_page() {
+  // A sheet holds about as many cells as the one before it: room for them saves the vector's
+  // regrowth on every sheet.
+  const size_t expected = layout_.pages.empty() ? 0 : layout_.pages.back().cells.size();
+  Page& p = layout_.pages.emplace_back();
+  p.cells.reserve(expected);
+  p.width = kSheetWidth;
+  p.height = kSheetHeight;
+  p.left = area_.left;
+  p.right = area_.right;
+  p.top = area_.top;
+  p.bottom = area_.bottom;
+  open_ = &p;
+  return p;
 }
 
 void PageBuilder::set_bottom(int32_t bottom) {
   area_.bottom = bottom;
-  if (open_) layout_.pages.back().bottom = bottom;
-}
-
-void PageBuilder::put(const Cell& cell, bool past_margin) {
-  Page& p = page();
-  const int64_t right = int64_t{cell.x} + cell.width, bottom = int64_t{cell.top} + cell.height;
-  if (past_margin || cell.x < p.left || right > p.right) count(Overflow::right_margin);
-  if (cell.top < p.top || bottom > p.bottom) count(Overflow::page_length);
-  p.cells.push_back(cell);
+  if (open_) open_->bottom = bottom;
 }
 
 void PageBuilder::put(const Rule& rule) {
@@ -65,7 +47,7 @@ void PageBuilder::count(Overflow kind) { ++page().overflows[static_cast<int>(kin
 
 void PageBuilder::eject() {
   page();
-  open_ = false;
+  open_ = nullptr;
 }
 
 void PageBuilder::unknown(std::string_view code, size_t offset) {
@@ -76,7 +58,7 @@ void PageBuilder::unknown(std::string_view code, size_t offset) {
 
 void PageBuilder::finish() {
   if (open_ && !marked()) layout_.pages.pop_back();
-  open_ = false;
+  open_ = nullptr;
 }
 
 }  // namespace de91::emulator

@@ -149,7 +149,10 @@ class Pcl {
   };
 
   void escape(std::string_view bytes, size_t at, size_t& next);
-  void print(uint8_t byte);
+  // A byte the active font prints: no control code (DEL prints in PC-8 alone).
+  bool prints(uint8_t byte) { return !symbol_sets_[st_.fonts[st_.active].set][byte].control; }
+  // Prints the bytes from bytes[at] on up to the first one that does not print; where it is.
+  size_t print(std::string_view bytes, size_t at);
   void line_feed(int64_t amount);
   void new_page_format();
   void font_changed(int which);
@@ -158,6 +161,10 @@ class Pcl {
     cur_.y = std::clamp<int64_t>(y, -st_.top_margin, kSheetHeight - st_.top_margin);
   }
   int64_t first_line() const { return st_.vmi * 3 / 4; }
+  // The top of a cell of the height on the cursor's line.
+  int32_t line_top(int32_t height) const {
+    return saturated(st_.top_margin + cur_.y - height * 3 / 4);
+  }
   int64_t dots(const PclParameter& p) const {
     return scaled(p.value, kUnitsPerInch, kValueScale * st_.dots_per_inch);
   }
@@ -169,6 +176,7 @@ class Pcl {
   Position cur_;  // x from the logical page's left edge, y (the baseline) from the top margin
   PclSequence sequence_;
   char parameterized_ = 0;  // of the sequence being carried out
+  SymbolSetTables symbol_sets_;
 };
 
 struct PclCode {
@@ -251,10 +259,10 @@ void Pcl::run(std::string_view bytes) {
       case 0x0E: SO(); break;
       case 0x0F: SI(); break;
       default:
-        if (b < 0x20 || (b == 0x7F && st_.fonts[st_.active].set != SymbolSet::pc8)) {
-          pages_.unknown(bytes.substr(at, 1), at);
+        if (prints(b)) {
+          next = print(bytes, at);
         } else {
-          print(b);
+          pages_.unknown(bytes.substr(at, 1), at);
         }
     }
     at = next;
@@ -290,32 +298,72 @@ void Pcl::escape(std::string_view bytes, size_t at, size_t& next) {
   if (!known) pages_.unknown(code, at);
 }
 
-void Pcl::print(uint8_t byte) {
+// The font, the style and the line of a cell stay the same along the bytes: no control code or
+// escape sequence comes between them (an end-of-line wrap moves the line).
+size_t Pcl::print(std::string_view bytes, size_t at) {
   const Font& font = st_.fonts[st_.active];
-  SymbolSetGlyph g;
-  if (byte < 0x80 && byte != 0x7F) {
-    g.glyph = byte;
-  } else {
-    g = upper_glyph(font.set, byte);
+  const SymbolSetTable& table = symbol_sets_[font.set];
+  const int32_t hmi = st_.hmi;
+  // Past this on the sheet a cell wraps to the next line: the right margin when the line wraps,
+  // else nowhere.
+  const int64_t wrap_right = st_.wrap ? kLogicalLeft + st_.right_margin : INT64_MAX;
+  Cell like;
+  like.height = pitch_line_height(font.pitch);
+  if (font.bold) like.style |= kBold;
+  if (font.italic) like.style |= kItalic;
+  if (st_.underline) like.style |= kUnderline;
+  like.top = line_top(like.height);
+  LineOfCells line(pages_, like);
+  int64_t x = cur_.x;
+  const char* const start = bytes.data();
+  const char* const end = start + bytes.size();
+  const char* b = start + at;
+  auto printing = [&](const char* c) {
+    return c != end && !table[static_cast<uint8_t>(*c)].control;
+  };
+  while (printing(b)) {
+    // The cells that can neither wrap nor leave the printable area go without those checks.
+    const size_t room = line.room(kLogicalLeft + x, hmi, wrap_right);
+    if (room > 0) {
+      const char* const most = b + std::min<size_t>(room, static_cast<size_t>(end - b));
+      const char* stop = b;
+      while (stop != most && !table[static_cast<uint8_t>(*stop)].control) ++stop;
+      Cell* cell = line.put(static_cast<size_t>(stop - b));
+      for (; b != stop; ++b, ++cell) {
+        const uint8_t byte = static_cast<uint8_t>(*b);
+        const PrintedByte& p = table[byte];
+        const int32_t width = p.glyph.prints ? hmi : 0;
+        cell->x = static_cast<int32_t>(kLogicalLeft + x);
+        cell->width = width;
+        cell->glyph = p.glyph.glyph;
+        cell->byte = byte;
+        cell->foreign = p.glyph.foreign;
+        x += width;
+      }
+      continue;
+    }
+    const PrintedByte& p = table[static_cast<uint8_t>(*b)];
+    const int32_t width = p.glyph.prints ? hmi : 0;
+    if (st_.wrap && width > 0 && x + width > st_.right_margin && x > st_.left_margin) {
+      cur_.x = x;
+      CR();
+      line_feed(st_.vmi);
+      x = cur_.x;
+      like.top = line_top(like.height);
+      line = LineOfCells(pages_, like);
+    }
+    Cell cell = like;
+    cell.x = saturated(kLogicalLeft + x);
+    cell.width = width;
+    cell.glyph = p.glyph.glyph;
+    cell.byte = static_cast<uint8_t>(*b);
+    cell.foreign = p.glyph.foreign;
+    pages_.put(cell, false);
+    x = saturated(x + width);
+    ++b;
   }
-  const int32_t width = g.prints ? st_.hmi : 0;
-  if (st_.wrap && width > 0 && cur_.x + width > st_.right_margin && cur_.x > st_.left_margin) {
-    CR();
-    line_feed(st_.vmi);
-  }
-  Cell cell;
-  cell.byte = byte;
-  cell.glyph = g.glyph;
-  cell.foreign = g.foreign;
-  cell.width = width;
-  cell.height = pitch_line_height(font.pitch);
-  cell.x = saturated(kLogicalLeft + cur_.x);
-  cell.top = saturated(st_.top_margin + cur_.y - cell.height * 3 / 4);
-  if (font.bold) cell.style |= kBold;
-  if (font.italic) cell.style |= kItalic;
-  if (st_.underline) cell.style |= kUnderline;
-  pages_.put(cell, false);
-  cur_.x = saturated(cur_.x + width);
+  cur_.x = x;
+  return static_cast<size_t>(b - start);
 }
 
 void Pcl::line_feed(int64_t amount) {

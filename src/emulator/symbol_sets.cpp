@@ -64,4 +64,17 @@ SymbolSetGlyph upper_glyph(SymbolSet set, uint8_t byte) {
   return {U'\uFFFD', true, true};
 }
 
+void SymbolSetTables::fill(SymbolSet set, SymbolSetTable& table) {
+  for (int byte = 0; byte < 256; ++byte) {
+    PrintedByte& p = table[static_cast<size_t>(byte)];
+    if (byte < 0x20 || (byte == 0x7F && set != SymbolSet::pc8)) {
+      p.control = true;
+    } else if (byte < 0x7F) {
+      p.glyph.glyph = static_cast<char32_t>(byte);
+    } else {
+      p.glyph = upper_glyph(set, static_cast<uint8_t>(byte));
+    }
+  }
+}
+
 }  // namespace de91::emulator

@@ -169,6 +169,26 @@ TEST(EmulatorDotMatrix, MarginsAndPositions) {
   for (const Case& c : cases) expect_layout(c);
 }
 
+// A line is laid out a stretch at a time: where a stretch runs into the right margin or the end
+// of the printable line, every cell on from there is still counted and placed.
+TEST(EmulatorDotMatrix, LinesUpToAndPastTheMargin) {
+  const Case cases[] = {
+      {Printer::epson9, repeated("x", 85), nullptr, 1, {5, 0, 0}, 0},
+      {Printer::epson9, E + "Q\x02" "ABCD",
+       "A 2700,0 1080x1800 | B 3780,0 1080x1800 | C 4860,0 1080x1800 | D 5940,0 1080x1800", 1,
+       {2, 0, 0}, 0},
+      {Printer::epson9, E + "$\xd2\x01" "ABC", "A 86580,0 1080x1800 | B 87660,0 1080x1800 | "
+       "C 88740,0 1080x1800", 1, {1, 0, 0}, 0},
+      // A code among the characters ends the stretch: 0x9B is ESC on the italic table.
+      {Printer::epson9, "A\x9b" "EB\xc2",
+       "A 2700,0 1080x1800 | B 3780,0 1080x1800 b | B 4860,0 1080x1800 bif", 1, kNone, 0},
+      // Each cell of a line below the page length counts.
+      {Printer::epson9, E + "C\x01" "\nAB", "A 2700,1800 1080x1800 | B 3780,1800 1080x1800", 1,
+       {0, 2, 0}, 0},
+  };
+  for (const Case& c : cases) expect_layout(c);
+}
+
 // Codes the emulator does not lay out count once each; only the bytes known to belong to them are
 // taken, so what follows still prints.
 TEST(EmulatorDotMatrix, UnknownCodes) {

@@ -144,6 +144,28 @@ TEST(EmulatorPcl, MarginsAndRules) {
   for (const Case& c : cases) expect_layout(c);
 }
 
+// A line of text is laid out a stretch at a time: where a stretch runs into the edge of the
+// logical page or a wrapping margin, every cell on from there is still counted and placed.
+TEST(EmulatorPcl, LinesUpToAndPastTheEdge) {
+  const Case cases[] = {
+      {repeated("x", 85), nullptr, 1, {5, 0, 0}, 0},
+      {E + "&a78CxyAB", "x 86940,5400 1080x1800 | y 88020,5400 1080x1800 | "
+       "A 89100,5400 1080x1800 | B 90180,5400 1080x1800", 1, {2, 0, 0}, 0},
+      // With wrap on, the character that would pass the margin starts the next line.
+      {E + "&s0C" + E + "&a78CxyAB", "x 86940,5400 1080x1800 | y 88020,5400 1080x1800 | "
+       "A 2700,7200 1080x1800 | B 3780,7200 1080x1800", 1, kNone, 0},
+      {E + "&s0C" + E + "&a5M" + E + "&a4CxyAB", "x 7020,5400 1080x1800 | "
+       "y 8100,5400 1080x1800 | A 2700,7200 1080x1800 | B 3780,7200 1080x1800", 1, kNone, 0},
+      // A code that prints nothing takes no room: at the edge it is still inside.
+      {E + "&a79Cx\x85y", "x 88020,5400 1080x1800 |   89100,5400 0x1800 f | "
+       "y 89100,5400 1080x1800", 1, {1, 0, 0}, 0},
+      {E + "&k0HAB", "A 2700,5400 0x1800 | B 2700,5400 0x1800", 1, kNone, 0},
+      // Each cell of a line above the printable area counts.
+      {E + "*p-99999YAB", "A 2700,-1350 1080x1800 | B 3780,-1350 1080x1800", 1, {0, 2, 0}, 0},
+  };
+  for (const Case& c : cases) expect_layout(c);
+}
+
 // A sequence the emulator does not lay out counts once, whatever it combines; its bytes (data
 // included) are taken whole, so what follows still prints.
 TEST(EmulatorPcl, UnknownCodes) {
