@@ -87,6 +87,22 @@ void add_arms(const Cell& c, const BoxArms& arms, std::vector<Segment>& across,
     const int* end() const { return s + n; }
   };
   auto offsets = [gap](int weight) { return weight == 2 ? Lines{{-gap, gap}, 2} : Lines{{0, 0}, 1}; };
+  // A straight line through the cell, most of a frame, is one segment a line: its two arms
+  // would join into it.
+  if (thick <= c.width && thick <= c.height) {
+    if (!arms.up && !arms.down && arms.left == arms.right) {
+      for (int s : offsets(arms.left))
+        add_across(across, {mid_y + s - thick / 2, thick, static_cast<double>(c.x),
+                            static_cast<double>(c.x + c.width)});
+      return;
+    }
+    if (!arms.left && !arms.right && arms.up == arms.down) {
+      for (int s : offsets(arms.up))
+        down.push_back({mid_x + s - thick / 2, thick, static_cast<double>(c.top),
+                        static_cast<double>(c.top + c.height)});
+      return;
+    }
+  }
   if (arms.left)
     for (int s : offsets(arms.left))
       add_across(across, {mid_y + s - thick / 2, thick, static_cast<double>(c.x),
