@@ -13,6 +13,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace de91::tool {
 
 namespace {
@@ -221,9 +225,23 @@ class JsonReader {
     return (w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | zero(w ^ ('"' * kOnes)) |
            zero(w ^ ('\\' * kOnes));
   }
-  // The first byte from p on that does not stand for itself in a text, or the end; eight bytes
-  // at a time while eight are left.
+  // The first byte from p on that does not stand for itself in a text, or the end; sixteen or
+  // eight bytes at a time while as many are left.
   [[gnu::always_inline]] const char* plain(const char* p) const {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    const __m128i blank = _mm_set1_epi8(0x20);
+    while (end_ - p >= 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // A control character, or a byte of a character of several bytes, is below a blank as a
+      // signed byte.
+      const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, backslash));
+      const __m128i stop = _mm_or_si128(marks, _mm_cmplt_epi8(b, blank));
+      if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(stop)); m != 0)
+        return p + std::countr_zero(m);
+      p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
       while (end_ - p >= 8) {
         uint64_t w = 0;
