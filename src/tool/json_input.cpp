@@ -1,5 +1,9 @@
 #include "tool/json_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -703,20 +707,34 @@ bool parse_json(const std::string& text, JsonDocument& doc, std::string& error) 
 }
 
 bool read_json_file(const std::string& path, JsonDocument& doc, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot read the file: " + std::string(std::strerror(errno));
     return false;
   }
   std::string& text = doc.source_;
   text.clear();
-  char buf[16 * 1024];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  const int why = errno;
-  std::fclose(f);
-  if (failed) {
+  // Room for the whole file as its size tells, and a byte more to see its end in one read.
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+  const size_t first = sized ? static_cast<size_t>(st.st_size) + 1 : 16 * 1024;
+  size_t used = 0;
+  int why = 0;
+  for (;;) {
+    if (text.size() == used) text.resize(used == 0 ? first : 2 * used);
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    if (n > 0) {
+      used += static_cast<size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      why = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  text.resize(used);
+  if (why != 0) {
     error = "cannot read the file: " + std::string(std::strerror(why));
     return false;
   }
