@@ -17,6 +17,7 @@ namespace de91::tool {
 class JsonDocument {
  public:
   enum class Kind : uint8_t { null, no, yes, integer, whole, real, text, key, array, object };
+  static_assert(Kind::object > Kind::array && Kind::array > Kind::key);
   // Left unset when made, as the reader sets every member of each token it writes.
   struct Token {
     Kind kind;
@@ -55,7 +56,7 @@ class JsonDocument {
     template <class Visit>
     bool each_member(Visit&& visit) const {
       uint32_t i = at_ + 1;
-      for (uint32_t k = 0; k < size(); ++k) {
+      for (uint32_t k = 0, n = size(); k < n; ++k) {
         if (!visit(doc_->text_of(doc_->tokens_[i]), Value(doc_, i + 1))) return false;
         i = doc_->after(i + 1);
       }
@@ -65,7 +66,7 @@ class JsonDocument {
     template <class Visit>
     bool each_element(Visit&& visit) const {
       uint32_t i = at_ + 1;
-      for (uint32_t k = 0; k < size(); ++k) {
+      for (uint32_t k = 0, n = size(); k < n; ++k) {
         if (!visit(static_cast<size_t>(k), Value(doc_, i))) return false;
         i = doc_->after(i);
       }
@@ -93,10 +94,10 @@ class JsonDocument {
   std::string_view text_of(const Token& t) const {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
   }
-  // The token past value i and its members or elements.
+  // The token past value i and its members or elements; the containers are the last kinds.
   uint32_t after(uint32_t i) const {
     const Token& t = tokens_[i];
-    return t.kind == Kind::array || t.kind == Kind::object ? t.at : i + 1;
+    return t.kind >= Kind::array ? t.at : i + 1;
   }
   std::unique_ptr<Token[]> tokens_;
   size_t tokens_room_ = 0;    // the tokens tokens_ has room for
