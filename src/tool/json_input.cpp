@@ -116,8 +116,8 @@ class JsonReader {
         chars_(doc.chars_),
         source_(doc.source_),
         doc_(doc) {
-    // A value takes two bytes at the least.
-    const size_t most = doc.source_.size() / 2 + 1;
+    // Every value begins at a byte of its own, even in a text cut short.
+    const size_t most = doc.source_.size() + 1;
     if (doc.tokens_room_ < most) {
       doc.tokens_.reset(new Token[most]);
       doc.tokens_room_ = most;

@@ -293,6 +293,11 @@ TEST(JsonInput, TheReaderReadsEveryNestingItTakesAndLeavesTheDeeperToTheLibrary)
       {"[]]", false},
       {"{}}", false},
       {"[1]\n\n  ", false},
+      {std::string(100, '['), false},
+      {std::string(127, '[') + "1", false},
+      {std::string(300, '[') + "{/", false},
+      {"[1,2,3,4,5,6,7,8,9,[0,[1,[2,[3", false},
+      {"{\"a\":[[[[[{\"b\":{\"c\":[1,[2", false},
   };
   for (const Case& c : cases) EXPECT_EQ(disagreement(c.text, c.by_library), "") << c.text;
 }
