@@ -196,11 +196,12 @@ class JsonReader {
     uint32_t few[kFewKeys];         // the tokens of its first keys
     uint64_t signatures[kFewKeys];  // and their signatures
   };
-  // A key of an object, in the table of the keys read so far.
+  // A key of an object, in the table of the keys of the large objects open.
   struct Seen {
-    uint32_t object = 0;  // its object's token, plus 1; 0 for an empty slot
+    uint32_t object = 0;  // its object's token
     uint32_t key = 0;
     uint64_t signature = 0;
+    uint32_t round = 0;  // the round it was entered in; a slot of an earlier one is empty
   };
 
   // The bytes that stand for themselves in a text: printable ASCII but the quote and backslash.
@@ -310,6 +311,14 @@ class JsonReader {
     Token& t = tokens_[l.at];
     t.size = static_cast<uint32_t>(l.elements);
     t.at = used_;
+    if (l.keys > kFewKeys) close_large();
+  }
+
+  // Once no large object is open, the table of keys starts a new round, empty.
+  [[gnu::noinline]] void close_large() {
+    if (--large_ != 0) return;
+    ++round_;
+    keys_ = 0;
   }
 
   // A key at p of the innermost object, with its colon and the space around it.
@@ -374,8 +383,10 @@ class JsonReader {
   // Notes a key of an object past its first kFewKeys in the table of keys, with its first keys
   // when it is the first such.
   [[gnu::noinline]] void note_many(Level& l, uint32_t key, uint64_t signature) {
-    if (l.keys == kFewKeys)
+    if (l.keys == kFewKeys) {
+      ++large_;
       for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j], l.signatures[j]);
+    }
     ++l.keys;
     enter_key(l.at, key, signature);
   }
@@ -387,12 +398,12 @@ class JsonReader {
     const size_t mask = seen_.size() - 1;
     for (size_t i = hash_of(signature, object) & mask;; i = (i + 1) & mask) {
       Seen& s = seen_[i];
-      if (s.object == 0) {
-        s = {object + 1, key, signature};
+      if (s.round != round_) {
+        s = {object, key, signature, round_};
         ++keys_;
         return;
       }
-      if (s.object == object + 1 && s.signature == signature) {
+      if (s.object == object && s.signature == signature) {
         const std::string_view name = text_of(tokens_[key]);
         if (text_of(tokens_[s.key]) == name) return note_twice(name);
       }
@@ -401,14 +412,13 @@ class JsonReader {
 
   void grow_seen() {
     std::vector<Seen> old = std::move(seen_);
-    // First sized for a member in every eight bytes of the text, which a return never passes.
-    const size_t first = std::bit_ceil(std::max<size_t>(256, static_cast<size_t>(end_ - begin_) / 8));
-    seen_.assign(old.empty() ? first : 2 * old.size(), Seen{});
+    // First sized for the keys of a large list, twice as many slots as keys.
+    seen_.assign(old.empty() ? 256 : 2 * old.size(), Seen{});
     const size_t mask = seen_.size() - 1;
     for (const Seen& s : old) {
-      if (s.object == 0) continue;
-      size_t i = hash_of(s.signature, s.object - 1) & mask;
-      while (seen_[i].object != 0) i = (i + 1) & mask;
+      if (s.round != round_) continue;
+      size_t i = hash_of(s.signature, s.object) & mask;
+      while (seen_[i].round == round_) i = (i + 1) & mask;
       seen_[i] = s;
     }
   }
@@ -668,7 +678,9 @@ class JsonReader {
   std::array<Level, kDeepest> levels_;
   size_t depth_ = 0;  // the levels open
   std::vector<Seen> seen_;
-  size_t keys_ = 0;
+  size_t keys_ = 0;     // the keys in the table this round
+  uint32_t round_ = 1;  // the table's round, 0 being no round's
+  size_t large_ = 0;    // the objects open past kFewKeys keys
   std::string twice_;
 };
 

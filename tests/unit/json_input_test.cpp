@@ -302,7 +302,17 @@ TEST(JsonInput, TheReaderReadsEveryNestingItTakesAndLeavesTheDeeperToTheLibrary)
   for (const Case& c : cases) EXPECT_EQ(disagreement(c.text, c.by_library), "") << c.text;
 }
 
-TEST(JsonInput, KeysAlikeInLengthAndInTheirFirstAndLastBytesAreToldApart) {
+// An object with `inner` as its member "x" just before its last member.
+std::string within(std::string outer, const std::string& inner) {
+  return outer.insert(outer.rfind("\"end\""), "\"x\": " + inner + ", ");
+}
+
+// The object with its last key, "end", named `key` instead.
+std::string ending(std::string object, const std::string& key) {
+  return object.replace(object.rfind("\"end\""), 5, "\"" + key + "\"");
+}
+
+TEST(JsonInput, AKeyTwiceIsFoundAmongKeysAlikeAndInLargeObjectsOneInAnother) {
   struct Case {
     std::string text;
     std::string error;  // empty: accepted
@@ -317,6 +327,17 @@ TEST(JsonInput, KeysAlikeInLengthAndInTheirFirstAndLastBytesAreToldApart) {
        R"(key "x" appears twice in k)"},
       {R"([{"k": 1, "j": 2}, [], {"j": 1, "k": 2}, {"k": {}, "k": []}])",
        R"(key "k" appears twice in [3])"},
+      // Large objects inside large objects, before and after their first keys, and large ones
+      // one after the other.
+      {within(object_of(20, {}), object_of(20, {})), ""},
+      {within(object_of(20, {"k3"}), object_of(20, {})), R"(key "k3" appears twice)"},
+      {ending(within(object_of(20, {}), object_of(20, {})), "k3"), R"(key "k3" appears twice)"},
+      {within(object_of(20, {}), object_of(20, {"k19"})), R"(key "k19" appears twice in x)"},
+      {object_of(20, {"k3"}).insert(1, "\"x\": " + object_of(20, {}) + ", "),
+       R"(key "k3" appears twice)"},
+      {"[" + object_of(20, {}) + ", " + object_of(5, {}) + ", " + object_of(20, {"k0"}) + "]",
+       R"(key "k0" appears twice in [2])"},
+      {"[" + object_of(20, {}) + ", " + object_of(20, {}) + ", " + object_of(20, {}) + "]", ""},
   };
   for (const Case& c : cases) {
     tool::JsonDocument read;
