@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
+#include <type_traits>
 
 namespace de91::tool {
 
@@ -27,29 +29,95 @@ constexpr std::array<NamedField, N> sorted_names(const std::array<FieldBinding, 
   return out;
 }
 
-// A name's hash with its element, as the lookup tables are built with.
-constexpr uint32_t name_hash(std::string_view name, int index) {
-  uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-  h = (h ^ static_cast<uint32_t>(index + 1)) * 16777619u;
-  return h ^ h >> 15;
+// The bytes of "[element]" after a field's name in a return, none for a plain field.
+constexpr size_t suffix_size(int index) {
+  return index < 0 ? 0 : index < 10 ? 3 : index < 100 ? 4 : 5;
+}
+
+// Whether `text` is the name of field entry e with its element, as a return spells it: the
+// element in decimal without leading zeros.
+constexpr bool spelled(std::string_view text, const NamedField& e) {
+  const size_t n = e.name.size();
+  if (text.size() != n + suffix_size(e.index) || text.substr(0, n) != e.name) return false;
+  if (e.index < 0) return true;
+  if (text[n] != '[' || text.back() != ']') return false;
+  int v = e.index;
+  for (size_t i = text.size() - 2; i > n; --i, v /= 10)
+    if (text[i] != static_cast<char>('0' + v % 10)) return false;
+  return true;
+}
+
+// The hash of a field's text from its length and its first and last four bytes, which tell
+// apart nearly all the names of a form.
+constexpr uint32_t text_hash(std::string_view text) {
+  // The bytes from `at` as a little-endian number, the same at compile time as at run time.
+  auto bytes_at = [&](size_t at, size_t count) {
+    uint32_t w = 0;
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little &&
+        count == sizeof w) {
+      std::memcpy(&w, text.data() + at, sizeof w);
+      return w;
+    }
+    for (size_t k = 0; k < count; ++k)
+      w |= static_cast<uint32_t>(static_cast<uint8_t>(text[at + k])) << (8 * k);
+    return w;
+  };
+  const size_t n = text.size();
+  const uint64_t head = n >= 4 ? bytes_at(0, 4) : bytes_at(0, n);
+  const uint64_t tail = n >= 4 ? bytes_at(n - 4, 4) : 0;
+  const uint64_t h = ((head << 32 | tail) ^ n) * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(h >> 32);
+}
+
+// The longest text of a field with its element.
+constexpr size_t kLongestText = 64;
+
+// The hash of an entry's text, its element spelled out as a return spells it.
+constexpr uint32_t entry_hash(const NamedField& e) {
+  char text[kLongestText]{};
+  size_t n = e.name.size();
+  for (size_t k = 0; k < n; ++k) text[k] = e.name[k];
+  if (e.index >= 0) {
+    const size_t end = n + suffix_size(e.index);
+    text[n] = '[';
+    text[end - 1] = ']';
+    int v = e.index;
+    for (size_t i = end - 2; i > n; --i, v /= 10) text[i] = static_cast<char>('0' + v % 10);
+    n = end;
+  }
+  return text_hash(std::string_view(text, n));
 }
 
 // An open-addressed table of a type's sorted names: each slot holds the place, plus 1, of the
-// first of the entries of one name and element, 0 when the slot is empty. Twice as many slots
-// as entries keep the runs short.
+// first of the entries of one name and element (0 when the slot is empty) in its low half and
+// how many entries there are of them in its high half. Twice as many slots as entries keep the
+// runs short.
 template <size_t N>
 constexpr auto name_table(const std::array<NamedField, N>& sorted) {
-  std::array<uint16_t, std::bit_ceil(2 * N + 1)> slots{};
+  std::array<uint32_t, std::bit_ceil(2 * N + 1)> slots{};
   const size_t mask = slots.size() - 1;
-  for (size_t k = 0; k < N; ++k) {
-    if (k > 0 && sorted[k].name == sorted[k - 1].name && sorted[k].index == sorted[k - 1].index)
-      continue;
-    size_t i = name_hash(sorted[k].name, sorted[k].index) & mask;
+  for (size_t k = 0; k < N;) {
+    size_t last = k + 1;
+    while (last < N && sorted[last].name == sorted[k].name && sorted[last].index == sorted[k].index)
+      ++last;
+    size_t i = entry_hash(sorted[k]) & mask;
     while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = static_cast<uint16_t>(k + 1);
+    slots[i] = static_cast<uint32_t>(k + 1) | static_cast<uint32_t>(last - k) << 16;
+    k = last;
   }
   return slots;
+}
+
+// Whether a binding's names can be found by their text: none holds a bracket, which would let
+// one name's text be another's with an element, and every element has at most three digits.
+template <size_t N>
+constexpr bool spelled_apart(const std::array<NamedField, N>& sorted) {
+  for (const NamedField& e : sorted) {
+    if (e.index > 999 || e.name.size() + suffix_size(e.index) > kLongestText) return false;
+    for (char c : e.name)
+      if (c == '[' || c == ']') return false;
+  }
+  return N < 0xFFFF;
 }
 
 constexpr auto kMA1 = sorted_names(binding_MA1);
@@ -78,7 +146,9 @@ constexpr std::span<const NamedField> kNamesOf[kFormTypes] = {
     kMAE2,   kMAE3,   kMANTSL,  kMABDNR, kMARDNR, kMAENR1,   kMAENR2,
     kMAENR3, kMANTSLNR, kMAEBED, kMA2210, kLIST,  kMAES};
 
-#define DE91_TABLE(n) constexpr auto kSlots##n = name_table(k##n);
+#define DE91_TABLE(n)                 \
+  static_assert(spelled_apart(k##n)); \
+  constexpr auto kSlots##n = name_table(k##n);
 DE91_TABLE(MA1)
 DE91_TABLE(MA1NR)
 DE91_TABLE(MABD)
@@ -101,7 +171,7 @@ DE91_TABLE(MAES)
 #undef DE91_TABLE
 
 // The hash table of each form type's names, in type order.
-constexpr std::span<const uint16_t> kSlotsOf[kFormTypes] = {
+constexpr std::span<const uint32_t> kSlotsOf[kFormTypes] = {
     {},          kSlotsMA1,    kSlotsMA1NR,    kSlotsMABD,   kSlotsMAF625,
     kSlotsMAF12, kSlotsMAE1,   kSlotsMAE2,     kSlotsMAE3,   kSlotsMANTSL,
     kSlotsMABDNR, kSlotsMARDNR, kSlotsMAENR1,  kSlotsMAENR2, kSlotsMAENR3,
@@ -116,41 +186,16 @@ constexpr bool tables_match_bindings() {
 }
 static_assert(tables_match_bindings());
 
-// Splits "lamt[3]" into the name and element; a name without a well-formed element ("lamt",
-// "lamt[03]", "lamt[x]") is taken whole, with element -1, and matches only a plain field.
-constexpr void split_name(std::string_view name, std::string_view& base, int& index) {
-  base = name;
-  index = -1;
-  if (name.size() < 3 || name.back() != ']') return;
-  size_t open = name.rfind('[');
-  if (open == std::string_view::npos) return;
-  std::string_view digits = name.substr(open + 1, name.size() - open - 2);
-  if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0')) return;
-  int v = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return;
-    v = v * 10 + (c - '0');
-  }
-  base = name.substr(0, open);
-  index = v;
-}
-
 }  // namespace
 
 std::span<const NamedField> fields_named(int t, std::string_view name) {
   if (t <= 0 || t >= kFormTypes) return {};
-  std::span<const NamedField> names = kNamesOf[t];
-  std::span<const uint16_t> slots = kSlotsOf[t];
-  std::string_view base;
-  int index = -1;
-  split_name(name, base, index);
+  const std::span<const NamedField> names = kNamesOf[t];
+  const std::span<const uint32_t> slots = kSlotsOf[t];
   const size_t mask = slots.size() - 1;
-  for (size_t i = name_hash(base, index) & mask; slots[i] != 0; i = (i + 1) & mask) {
-    const size_t first = slots[i] - 1u;
-    if (names[first].index != index || names[first].name != base) continue;
-    size_t last = first + 1;
-    while (last < names.size() && names[last].index == index && names[last].name == base) ++last;
-    return names.subspan(first, last - first);
+  for (size_t i = text_hash(name) & mask; slots[i] != 0; i = (i + 1) & mask) {
+    const size_t first = (slots[i] & 0xFFFF) - 1u;
+    if (spelled(name, names[first])) return names.subspan(first, slots[i] >> 16);
   }
   return {};
 }

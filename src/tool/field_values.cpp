@@ -114,18 +114,22 @@ std::string amount_text(int32_t hundredths) {
 }
 
 bool amount_form(std::string_view text, int64_t& hundredths) {
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  size_t dot = text.find('.');
-  if (dot == std::string_view::npos || dot == 0 || text.size() - dot != 3) return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  // At least one whole digit, the point, then exactly two decimals.
+  if (end - p < 4 || end[-3] != '.') return false;
   int64_t v = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i == dot) continue;
-    char c = text[i];
-    if (c < '0' || c > '9') return false;
+  auto digit = [&](char c) {
+    const auto d = static_cast<unsigned>(c - '0');
     // Beyond the limit any further digit keeps it beyond.
-    if (v <= kMost) v = v * 10 + (c - '0');
-  }
+    if (v <= kMost) v = v * 10 + d;
+    return d <= 9;
+  };
+  for (const char* q = p; q < end - 3; ++q)
+    if (!digit(*q)) return false;
+  if (!digit(end[-2]) || !digit(end[-1])) return false;
   hundredths = negative ? -v : v;
   return true;
 }

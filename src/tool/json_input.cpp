@@ -1,5 +1,9 @@
 #include "tool/json_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -12,6 +16,10 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace de91::tool {
 
@@ -104,48 +112,96 @@ class JsonReader {
   // Reads the document's source into it.
   explicit JsonReader(JsonDocument& doc)
       : begin_(doc.source_.data()),
-        p_(begin_),
         end_(begin_ + doc.source_.size()),
-        tokens_(doc.tokens_),
         chars_(doc.chars_),
-        source_(doc.source_) {
-    tokens_.clear();
+        source_(doc.source_),
+        doc_(doc) {
+    // Every value begins at a byte of its own, even in a text cut short.
+    const size_t most = doc.source_.size() + 1;
+    if (doc.tokens_room_ < most) {
+      doc.tokens_.reset(new Token[most]);
+      doc.tokens_room_ = most;
+    }
+    tokens_ = doc.tokens_.get();
+    doc.tokens_used_ = 0;
     chars_.clear();
-    // A value takes two bytes at the least.
-    tokens_.reserve(doc.source_.size() / 2 + 1);
   }
+  JsonReader(const JsonReader&) = delete;
+  JsonReader& operator=(const JsonReader&) = delete;
 
-  // Reads the whole text; false when the reader leaves the text to the library.
+  // Reads the whole text into the document; false when the reader leaves it to the library.
   bool read() {
-    space();
-    if (!value(0)) return false;
-    space();
-    return p_ == end_;
+    const bool whole = read_all();
+    doc_.tokens_used_ = whole ? used_ : 0;
+    return whole;
   }
   // The message for the first key an object repeats, empty when none does.
   const std::string& twice() const { return twice_; }
   void build(json& doc) const { build(doc, 0); }
 
  private:
-  static constexpr int kDeepest = 128;
+  // Reads the whole text in one pass, each value, key and separator in turn, with the containers
+  // open around it in levels_. The source is a string, whose byte at its end is a zero byte: a
+  // byte no check takes for what it looks for, so that a check for one byte needs no check of
+  // the end before it.
+  bool read_all() {
+    const char* p = begin_;
+    space(p);
+    for (;;) {
+      if (*p == '{' || *p == '[') {
+        if (depth_ == kDeepest) return false;
+        const bool object = *p++ == '{';
+        open(object);
+        space(p);
+        if (*p != (object ? '}' : ']')) {
+          if (object && !key(p)) return false;
+          continue;
+        }
+        ++p;
+        close();
+      } else if (!scalar(p)) {
+        return false;
+      }
+      // After a value: a separator, the end of its container, or the end of the text.
+      for (;;) {
+        space(p);
+        if (depth_ == 0) return p == end_;
+        Level& l = levels_[depth_ - 1];
+        ++l.elements;
+        const char c = *p++;
+        if (c == ',') {
+          space(p);
+          if (l.object && !key(p)) return false;
+          break;
+        }
+        if (c != (l.object ? '}' : ']')) return false;
+        close();
+      }
+    }
+  }
+  static constexpr size_t kDeepest = 128;
   using Kind = JsonDocument::Kind;
   using Token = JsonDocument::Token;
   // The keys of an object a short search over its earlier keys checks; those of a larger one
   // go through the table of keys.
   static constexpr uint32_t kFewKeys = 16;
+  // An object or array open around the value being read, left unset until it is opened.
   struct Level {
-    bool object = false;
-    uint32_t key = 0;    // an object's member being read: its key's token
-    size_t elements = 0;
-    uint32_t keys = 0;                  // an object's keys noted
-    uint32_t few[kFewKeys]{};          // the tokens of its first keys
-    uint64_t signatures[kFewKeys]{};  // and their signatures
+    bool object;
+    uint32_t at;                    // its token
+    uint32_t key;                   // an object's member being read: its key's token
+    size_t elements;                // the elements or members read before the one being read
+    uint32_t keys;                  // an object's keys noted
+    uint64_t marks;                 // a bit for each of its first keys, by its signature
+    uint32_t few[kFewKeys];         // the tokens of its first keys
+    uint64_t signatures[kFewKeys];  // and their signatures
   };
-  // A key of an object, in the table of the keys read so far.
+  // A key of an object, in the table of the keys of the large objects open.
   struct Seen {
-    uint32_t object = 0;  // its object's token, plus 1; 0 for an empty slot
+    uint32_t object = 0;  // its object's token
     uint32_t key = 0;
     uint64_t signature = 0;
+    uint32_t round = 0;  // the round it was entered in; a slot of an earlier one is empty
   };
 
   // The bytes that stand for themselves in a text: printable ASCII but the quote and backslash.
@@ -160,112 +216,121 @@ class JsonReader {
     return space;
   }();
 
-  void space() {
-    const char* p = p_;
-    while (p < end_ && kSpace[static_cast<uint8_t>(*p)]) ++p;
-    p_ = p;
+  [[gnu::always_inline]] void space(const char*& at) const {
+    const char* p = at;
+    while (kSpace[static_cast<uint8_t>(*p)]) ++p;
+    at = p;
   }
-  // Skips the bytes that stand for themselves in a text.
-  void plain() {
-    const char* p = p_;
-    while (p < end_ && kPlain[static_cast<uint8_t>(*p)]) ++p;
-    p_ = p;
+
+  // The high bit of each of the eight bytes of w that does not stand for itself in a text; the
+  // lowest one set marks the first such byte, whatever the bits above it.
+  static uint64_t stops(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto zero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    return (w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | zero(w ^ ('"' * kOnes)) |
+           zero(w ^ ('\\' * kOnes));
   }
-  uint32_t push(Kind kind) {
-    tokens_.emplace_back();
-    tokens_.back().kind = kind;
-    return static_cast<uint32_t>(tokens_.size() - 1);
+  // The first byte from p on that does not stand for itself in a text, or the end; sixteen or
+  // eight bytes at a time while as many are left.
+  [[gnu::always_inline]] const char* plain(const char* p) const {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    const __m128i blank = _mm_set1_epi8(0x20);
+    while (end_ - p >= 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // A control character, or a byte of a character of several bytes, is below a blank as a
+      // signed byte.
+      const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, backslash));
+      const __m128i stop = _mm_or_si128(marks, _mm_cmplt_epi8(b, blank));
+      if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(stop)); m != 0)
+        return p + std::countr_zero(m);
+      p += 16;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+      while (end_ - p >= 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        if (const uint64_t s = stops(w); s != 0) return p + std::countr_zero(s) / 8;
+        p += 8;
+      }
+    }
+    while (kPlain[static_cast<uint8_t>(*p)]) ++p;
+    return p;
+  }
+  // The next token, every member set.
+  [[gnu::always_inline]] Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0,
+                                     bool decoded = false) {
+    Token& t = tokens_[used_++];
+    t.kind = kind;
+    t.decoded = decoded;
+    t.size = size;
+    t.at = at;
+    t.number.whole = 0;
+    return t;
   }
   std::string_view text_of(const Token& t) const {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
   }
 
-  bool value(int depth) {
-    if (p_ == end_) return false;
-    switch (*p_) {
-      case '{': return object(depth + 1);
-      case '[': return array(depth + 1);
-      case '"': return text(Kind::text);
-      case 't': return literal("true", Kind::yes);
-      case 'f': return literal("false", Kind::no);
-      case 'n': return literal("null", Kind::null);
-      default: return number();
+  // A value at p other than an object or array.
+  [[gnu::always_inline]] bool scalar(const char*& p) {
+    if (p == end_) return false;
+    switch (*p) {
+      case '"': return text(p, Kind::text);
+      case 't': return literal(p, "true", Kind::yes);
+      case 'f': return literal(p, "false", Kind::no);
+      case 'n': return literal(p, "null", Kind::null);
+      default: return number(p);
     }
   }
 
-  bool literal(std::string_view word, Kind kind) {
-    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+  bool literal(const char*& p, std::string_view word, Kind kind) {
+    if (static_cast<size_t>(end_ - p) < word.size() || std::string_view(p, word.size()) != word)
       return false;
-    p_ += word.size();
+    p += word.size();
     push(kind);
     return true;
   }
 
-  bool object(int depth) {
-    if (depth > kDeepest) return false;
-    ++p_;
-    const uint32_t at = push(Kind::object);
-    levels_.emplace_back();
-    levels_.back().object = true;
-    space();
-    uint32_t members = 0;
-    if (p_ < end_ && *p_ == '}') {
-      ++p_;
-    } else {
-      for (;;) {
-        if (p_ == end_ || *p_ != '"' || !text(Kind::key)) return false;
-        const auto key = static_cast<uint32_t>(tokens_.size() - 1);
-        levels_.back().key = key;
-        note_key(at, key);
-        space();
-        if (p_ == end_ || *p_ != ':') return false;
-        ++p_;
-        space();
-        if (!value(depth)) return false;
-        ++members;
-        space();
-        if (p_ == end_) return false;
-        if (*p_ == '}') {
-          ++p_;
-          break;
-        }
-        if (*p_ != ',') return false;
-        ++p_;
-        space();
-      }
-    }
-    tokens_[at].size = members;
-    tokens_[at].at = static_cast<uint32_t>(tokens_.size());
-    levels_.pop_back();
-    return true;
+  // Opens an object or array whose bracket was just read.
+  [[gnu::always_inline]] void open(bool object) {
+    Level& l = levels_[depth_++];
+    l.object = object;
+    l.at = used_;
+    l.key = 0;
+    l.elements = 0;
+    l.keys = 0;
+    l.marks = 0;
+    push(object ? Kind::object : Kind::array);
   }
 
-  bool array(int depth) {
-    if (depth > kDeepest) return false;
-    ++p_;
-    const uint32_t at = push(Kind::array);
-    levels_.emplace_back();
-    space();
-    if (p_ < end_ && *p_ == ']') {
-      ++p_;
-    } else {
-      for (;;) {
-        if (!value(depth)) return false;
-        ++levels_.back().elements;
-        space();
-        if (p_ == end_) return false;
-        if (*p_ == ']') {
-          ++p_;
-          break;
-        }
-        if (*p_ != ',') return false;
-        ++p_;
-        space();
-      }
+  // The end of the innermost container: its size and the token past it.
+  [[gnu::always_inline]] void close() {
+    const Level& l = levels_[--depth_];
+    Token& t = tokens_[l.at];
+    t.size = static_cast<uint32_t>(l.elements);
+    t.at = used_;
+    if (l.keys > kFewKeys) close_large();
+  }
+
+  // Once no large object is open, the table of keys starts a new round, empty.
+  [[gnu::noinline]] void close_large() {
+    if (--large_ != 0) return;
+    ++round_;
+    keys_ = 0;
+  }
+
+  // A key at p of the innermost object, with its colon and the space around it.
+  [[gnu::always_inline]] bool key(const char*& p) {
+    if (*p != '"' || !text(p, Kind::key)) return false;
+    note_key(used_ - 1);
+    if (*p != ':') {
+      space(p);
+      if (*p != ':') return false;
     }
-    tokens_[at].size = static_cast<uint32_t>(levels_.back().elements);
-    tokens_[at].at = static_cast<uint32_t>(tokens_.size());
-    levels_.pop_back();
+    ++p;
+    space(p);
     return true;
   }
 
@@ -290,31 +355,40 @@ class JsonReader {
   }
 
   // The message for a key the object being read already has, unless one was noted before.
-  void note_twice(std::string_view name) {
+  [[gnu::noinline]] void note_twice(std::string_view name) {
     if (twice_.empty())
-      twice_ = twice_message(name, place_of(levels_, [this](const Level& l) {
-                               return std::string(text_of(tokens_[l.key]));
-                             }));
+      twice_ = twice_message(
+          name, place_of(std::span<const Level>(levels_.data(), depth_),
+                         [this](const Level& l) { return std::string(text_of(tokens_[l.key])); }));
   }
 
-  // Notes key token `key` of object token `object`, the object being read, noting the first
-  // key an object repeats.
-  void note_key(uint32_t object, uint32_t key) {
-    Level& l = levels_.back();
+  // Notes key token `key` of the object being read, noting the first key an object repeats.
+  [[gnu::always_inline]] void note_key(uint32_t key) {
+    Level& l = levels_[depth_ - 1];
+    l.key = key;
     const std::string_view name = text_of(tokens_[key]);
     const uint64_t signature = signature_of(name);
-    if (l.keys < kFewKeys) {
+    if (l.keys >= kFewKeys) return note_many(l, key, signature);
+    // A key whose mark no earlier key has is new; only one that has is searched for.
+    const uint64_t mark = uint64_t{1} << (signature * 0x9E3779B97F4A7C15ull >> 58);
+    if ((l.marks & mark) != 0)
       for (uint32_t j = 0; j < l.keys; ++j)
         if (l.signatures[j] == signature && text_of(tokens_[l.few[j]]) == name)
           return note_twice(name);
-      l.few[l.keys] = key;
-      l.signatures[l.keys++] = signature;
-      return;
+    l.marks |= mark;
+    l.few[l.keys] = key;
+    l.signatures[l.keys++] = signature;
+  }
+
+  // Notes a key of an object past its first kFewKeys in the table of keys, with its first keys
+  // when it is the first such.
+  [[gnu::noinline]] void note_many(Level& l, uint32_t key, uint64_t signature) {
+    if (l.keys == kFewKeys) {
+      ++large_;
+      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j], l.signatures[j]);
     }
-    if (l.keys == kFewKeys)
-      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(object, l.few[j], l.signatures[j]);
     ++l.keys;
-    enter_key(object, key, signature);
+    enter_key(l.at, key, signature);
   }
 
   // Enters key token `key` of object token `object` in the table of keys, noting it when the
@@ -324,12 +398,12 @@ class JsonReader {
     const size_t mask = seen_.size() - 1;
     for (size_t i = hash_of(signature, object) & mask;; i = (i + 1) & mask) {
       Seen& s = seen_[i];
-      if (s.object == 0) {
-        s = {object + 1, key, signature};
+      if (s.round != round_) {
+        s = {object, key, signature, round_};
         ++keys_;
         return;
       }
-      if (s.object == object + 1 && s.signature == signature) {
+      if (s.object == object && s.signature == signature) {
         const std::string_view name = text_of(tokens_[key]);
         if (text_of(tokens_[s.key]) == name) return note_twice(name);
       }
@@ -338,14 +412,13 @@ class JsonReader {
 
   void grow_seen() {
     std::vector<Seen> old = std::move(seen_);
-    // First sized for a member in every eight bytes of the text, which a return never passes.
-    const size_t first = std::bit_ceil(std::max<size_t>(256, static_cast<size_t>(end_ - begin_) / 8));
-    seen_.assign(old.empty() ? first : 2 * old.size(), Seen{});
+    // First sized for the keys of a large list, twice as many slots as keys.
+    seen_.assign(old.empty() ? 256 : 2 * old.size(), Seen{});
     const size_t mask = seen_.size() - 1;
     for (const Seen& s : old) {
-      if (s.object == 0) continue;
-      size_t i = hash_of(s.signature, s.object - 1) & mask;
-      while (seen_[i].object != 0) i = (i + 1) & mask;
+      if (s.round != round_) continue;
+      size_t i = hash_of(s.signature, s.object) & mask;
+      while (seen_[i].round == round_) i = (i + 1) & mask;
       seen_[i] = s;
     }
   }
@@ -358,15 +431,15 @@ class JsonReader {
   }
 
   // Four hexadecimal digits after "\u".
-  bool hex4(unsigned& code) {
-    if (end_ - p_ < 4) return false;
+  bool hex4(const char*& p, unsigned& code) const {
+    if (end_ - p < 4) return false;
     code = 0;
     for (int k = 0; k < 4; ++k) {
-      int d = hex_value(p_[k]);
+      int d = hex_value(p[k]);
       if (d < 0) return false;
       code = code << 4 | static_cast<unsigned>(d);
     }
-    p_ += 4;
+    p += 4;
     return true;
   }
 
@@ -389,9 +462,9 @@ class JsonReader {
   }
 
   // An escape after its backslash, decoded into chars_.
-  bool escape() {
-    if (p_ == end_) return false;
-    char c = *p_++;
+  bool escape(const char*& p) {
+    if (p == end_) return false;
+    char c = *p++;
     switch (c) {
       case '"': chars_ += '"'; return true;
       case '\\': chars_ += '\\'; return true;
@@ -405,24 +478,24 @@ class JsonReader {
       default: return false;
     }
     unsigned code = 0;
-    if (!hex4(code)) return false;
+    if (!hex4(p, code)) return false;
     if (code >= 0xDC00 && code <= 0xDFFF) return false;
     if (code >= 0xD800 && code <= 0xDBFF) {
       unsigned low = 0;
-      if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
-      p_ += 2;
-      if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+      if (end_ - p < 2 || p[0] != '\\' || p[1] != 'u') return false;
+      p += 2;
+      if (!hex4(p, low) || low < 0xDC00 || low > 0xDFFF) return false;
       code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
     }
     put_utf8(code);
     return true;
   }
 
-  // The length of the well-formed UTF-8 sequence of more than one byte at p_, 0 when there is
+  // The length of the well-formed UTF-8 sequence of more than one byte at p, 0 when there is
   // none: no overlong forms, surrogates or codes beyond U+10FFFF.
-  size_t multibyte() const {
+  size_t multibyte(const char* p) const {
     auto byte = [&](ptrdiff_t k) {
-      return k < end_ - p_ ? static_cast<uint8_t>(p_[k]) : uint8_t{0};
+      return k < end_ - p ? static_cast<uint8_t>(p[k]) : uint8_t{0};
     };
     auto in = [](uint8_t b, uint8_t lo, uint8_t hi) { return b >= lo && b <= hi; };
     const uint8_t b0 = byte(0);
@@ -438,90 +511,102 @@ class JsonReader {
     return 0;
   }
 
-  // A quoted text at p_ as a token of the kind: its bytes in the source when it has no escapes,
+  // A quoted text at p as a token of the kind: its bytes in the source when it has no escapes,
   // else decoded into chars_.
-  bool text(Kind kind) {
-    ++p_;
-    const char* start = p_;
+  [[gnu::always_inline]] bool text(const char*& at, Kind kind) {
+    const char* const start = at + 1;
+    const char* p = plain(start);
+    if (*p != '"') return text_beyond(at, start, p, kind);
+    push(kind, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(p - start));
+    at = p + 1;
+    return true;
+  }
+
+  // The rest of a text from `start` whose first byte from p on does not stand for itself and is
+  // not its closing quote: a character of several bytes, an escape, or what ends the reading.
+  [[gnu::noinline]] bool text_beyond(const char*& at, const char* start, const char* p,
+                                     Kind kind) {
     for (;;) {
-      plain();
-      if (p_ == end_) return false;
-      auto c = static_cast<uint8_t>(*p_);
+      if (p == end_) return false;
+      const auto c = static_cast<uint8_t>(*p);
       if (c == '"') {
-        Token& t = tokens_[push(kind)];
-        t.at = static_cast<uint32_t>(start - begin_);
-        t.size = static_cast<uint32_t>(p_ - start);
-        ++p_;
+        push(kind, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(p - start));
+        at = p + 1;
         return true;
       }
       if (c < 0x80) break;
-      size_t n = multibyte();
+      const size_t n = multibyte(p);
       if (n == 0) return false;
-      p_ += n;
+      p = plain(p + n);
     }
-    if (*p_ != '\\') return false;
+    if (*p != '\\' || !escaped(p, start, kind)) return false;
+    at = p;
+    return true;
+  }
+
+  // The rest of a text from its first escape at p on, the text from `start` decoded into chars_.
+  bool escaped(const char*& p, const char* start, Kind kind) {
     const size_t at = chars_.size();
-    chars_.append(start, static_cast<size_t>(p_ - start));
+    chars_.append(start, static_cast<size_t>(p - start));
     for (;;) {
-      const char* run = p_;
-      plain();
-      chars_.append(run, static_cast<size_t>(p_ - run));
-      if (p_ == end_) return false;
-      auto c = static_cast<uint8_t>(*p_);
+      const char* run = p;
+      p = plain(p);
+      chars_.append(run, static_cast<size_t>(p - run));
+      if (p == end_) return false;
+      const auto c = static_cast<uint8_t>(*p);
       if (c == '"') {
-        ++p_;
+        ++p;
         break;
       }
       if (c == '\\') {
-        ++p_;
-        if (!escape()) return false;
+        ++p;
+        if (!escape(p)) return false;
         continue;
       }
       if (c < 0x20) return false;
-      size_t n = multibyte();
+      const size_t n = multibyte(p);
       if (n == 0) return false;
-      chars_.append(p_, n);
-      p_ += n;
+      chars_.append(p, n);
+      p += n;
     }
-    Token& t = tokens_[push(kind)];
-    t.decoded = true;
-    t.at = static_cast<uint32_t>(at);
-    t.size = static_cast<uint32_t>(chars_.size() - at);
+    push(kind, static_cast<uint32_t>(at), static_cast<uint32_t>(chars_.size() - at), true);
     return true;
   }
 
   // A number as the library reads it: a whole number without a sign as unsigned, one with a
   // minus as signed, and either of them beyond its range and every other number as a double.
-  bool number() {
-    const char* start = p_;
-    auto digit = [&] { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; };
-    bool negative = p_ < end_ && *p_ == '-';
-    if (negative) ++p_;
+  [[gnu::noinline]] bool number(const char*& at) {
+    const char* p = at;
+    const char* start = p;
+    auto digit = [&] { return p < end_ && *p >= '0' && *p <= '9'; };
+    bool negative = p < end_ && *p == '-';
+    if (negative) ++p;
     if (!digit()) return false;
-    if (*p_ == '0') {
-      ++p_;
+    if (*p == '0') {
+      ++p;
     } else {
-      while (digit()) ++p_;
+      while (digit()) ++p;
     }
     bool whole = true;
-    if (p_ < end_ && *p_ == '.') {
-      ++p_;
+    if (p < end_ && *p == '.') {
+      ++p;
       if (!digit()) return false;
-      while (digit()) ++p_;
+      while (digit()) ++p;
       whole = false;
     }
-    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-      ++p_;
-      if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+    if (p < end_ && (*p == 'e' || *p == 'E')) {
+      ++p;
+      if (p < end_ && (*p == '+' || *p == '-')) ++p;
       if (!digit()) return false;
-      while (digit()) ++p_;
+      while (digit()) ++p;
       whole = false;
     }
-    Token& t = tokens_[push(Kind::real)];
+    at = p;
+    Token& t = push(Kind::real);
     if (whole) {
       uint64_t v = 0;
       bool fits = true;
-      for (const char* q = start + (negative ? 1 : 0); q < p_; ++q) {
+      for (const char* q = start + (negative ? 1 : 0); q < p; ++q) {
         auto d = static_cast<uint64_t>(*q - '0');
         if (v > (UINT64_MAX - d) / 10) {
           fits = false;
@@ -540,7 +625,7 @@ class JsonReader {
         return true;
       }
     }
-    const std::string digits(start, p_);
+    const std::string digits(start, p);
     double d = std::strtod(digits.c_str(), nullptr);
     if (!std::isfinite(d)) return false;
     t.number.real = d;
@@ -584,14 +669,18 @@ class JsonReader {
   }
 
   const char* begin_;
-  const char* p_;
   const char* end_;
-  std::vector<Token>& tokens_;
+  Token* tokens_ = nullptr;
+  uint32_t used_ = 0;  // the tokens written
   std::string& chars_;
   const std::string& source_;
-  std::vector<Level> levels_;
+  JsonDocument& doc_;
+  std::array<Level, kDeepest> levels_;
+  size_t depth_ = 0;  // the levels open
   std::vector<Seen> seen_;
-  size_t keys_ = 0;
+  size_t keys_ = 0;     // the keys in the table this round
+  uint32_t round_ = 1;  // the table's round, 0 being no round's
+  size_t large_ = 0;    // the objects open past kFewKeys keys
   std::string twice_;
 };
 
@@ -618,7 +707,6 @@ bool JsonDocument::read_source(std::string& error) {
     return false;
   }
   if (read) return true;
-  tokens_.clear();
   chars_.clear();
   if (!library_parse(source_, library_, error)) return false;
   from_library_ = true;
@@ -631,20 +719,34 @@ bool parse_json(const std::string& text, JsonDocument& doc, std::string& error) 
 }
 
 bool read_json_file(const std::string& path, JsonDocument& doc, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot read the file: " + std::string(std::strerror(errno));
     return false;
   }
   std::string& text = doc.source_;
   text.clear();
-  char buf[16 * 1024];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  const int why = errno;
-  std::fclose(f);
-  if (failed) {
+  // Room for the whole file as its size tells, and a byte more to see its end in one read.
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+  const size_t first = sized ? static_cast<size_t>(st.st_size) + 1 : 16 * 1024;
+  size_t used = 0;
+  int why = 0;
+  for (;;) {
+    if (text.size() == used) text.resize(used == 0 ? first : 2 * used);
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    if (n > 0) {
+      used += static_cast<size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      why = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  text.resize(used);
+  if (why != 0) {
     error = "cannot read the file: " + std::string(std::strerror(why));
     return false;
   }

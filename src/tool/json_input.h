@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tool/field_values.h"
 
@@ -17,16 +17,18 @@ namespace de91::tool {
 class JsonDocument {
  public:
   enum class Kind : uint8_t { null, no, yes, integer, whole, real, text, key, array, object };
+  static_assert(Kind::object > Kind::array && Kind::array > Kind::key);
+  // Left unset when made, as the reader sets every member of each token it writes.
   struct Token {
-    Kind kind = Kind::null;
-    bool decoded = false;  // a text with escapes, decoded apart from the source
-    uint32_t size = 0;     // a text's bytes, an array's elements, an object's members
-    uint32_t at = 0;       // a text's first byte; a container's end, past its values
+    Kind kind;
+    bool decoded;   // a text with escapes, decoded apart from the source
+    uint32_t size;  // a text's bytes, an array's elements, an object's members
+    uint32_t at;    // a text's first byte; a container's end, past its values
     union {
       int64_t integer;
       uint64_t whole;
       double real;
-    } number{};
+    } number;
   };
 
   // One value of the document, or none (a member an object does not have).
@@ -54,7 +56,7 @@ class JsonDocument {
     template <class Visit>
     bool each_member(Visit&& visit) const {
       uint32_t i = at_ + 1;
-      for (uint32_t k = 0; k < size(); ++k) {
+      for (uint32_t k = 0, n = size(); k < n; ++k) {
         if (!visit(doc_->text_of(doc_->tokens_[i]), Value(doc_, i + 1))) return false;
         i = doc_->after(i + 1);
       }
@@ -64,7 +66,7 @@ class JsonDocument {
     template <class Visit>
     bool each_element(Visit&& visit) const {
       uint32_t i = at_ + 1;
-      for (uint32_t k = 0; k < size(); ++k) {
+      for (uint32_t k = 0, n = size(); k < n; ++k) {
         if (!visit(static_cast<size_t>(k), Value(doc_, i))) return false;
         i = doc_->after(i);
       }
@@ -78,7 +80,7 @@ class JsonDocument {
   };
 
   // The whole document's value; none when nothing has been read.
-  Value root() const { return tokens_.empty() ? Value() : Value(this, 0); }
+  Value root() const { return tokens_used_ == 0 ? Value() : Value(this, 0); }
   // The library's document when the text was left to it.
   const json* library() const { return from_library_ ? &library_ : nullptr; }
 
@@ -92,12 +94,14 @@ class JsonDocument {
   std::string_view text_of(const Token& t) const {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
   }
-  // The token past value i and its members or elements.
+  // The token past value i and its members or elements; the containers are the last kinds.
   uint32_t after(uint32_t i) const {
     const Token& t = tokens_[i];
-    return t.kind == Kind::array || t.kind == Kind::object ? t.at : i + 1;
+    return t.kind >= Kind::array ? t.at : i + 1;
   }
-  std::vector<Token> tokens_;
+  std::unique_ptr<Token[]> tokens_;
+  size_t tokens_room_ = 0;    // the tokens tokens_ has room for
+  uint32_t tokens_used_ = 0;  // the tokens read
   std::string source_;  // the text, which holds the texts without escapes
   std::string chars_;   // the texts with escapes, decoded
   bool from_library_ = false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_drive.h"
+
 namespace de91 {
 namespace {
 
@@ -209,6 +211,158 @@ TEST(JsonInput, TheReaderTakesWhatTheLibraryTakesAsTheSameValuesAndLeavesTheRest
     EXPECT_TRUE(same(doc, expected)) << doc.dump();
     EXPECT_EQ(read.library() != nullptr, c.by_library);
     EXPECT_TRUE(same(read.library() ? *read.library() : as_json(read.root()), expected));
+  }
+}
+
+// What the library makes of a text ("" when it takes it, else its message), and whether the
+// reader's document differs: its message, whether the reader left the text to the library, or
+// the values it read. Empty when the two agree.
+std::string disagreement(const std::string& text, bool by_library) {
+  std::string expected_error;
+  tool::json expected;
+  try {
+    expected = tool::json::parse(text);
+  } catch (const tool::json::exception& e) {
+    expected_error = std::string("not valid JSON: ") + e.what();
+  }
+  tool::JsonDocument read;
+  std::string error;
+  const bool taken = tool::parse_json(text, read, error);
+  if (taken != expected_error.empty() || error != expected_error)
+    return "the reader says \"" + error + "\", the library \"" + expected_error + "\"";
+  if (!taken) return "";
+  if ((read.library() != nullptr) != by_library)
+    return by_library ? "the reader read it" : "the reader left it to the library";
+  const tool::json values = read.library() ? *read.library() : as_json(read.root());
+  if (!same(values, expected)) return "the reader read " + values.dump();
+  return "";
+}
+
+// The text as the library writes it, so that a failing case shows its bytes.
+std::string shown(const std::string& text) {
+  return tool::json(text).dump(-1, ' ', true, tool::json::error_handler_t::replace);
+}
+
+TEST(JsonInput, ATextIsReadAlikeWhereverItsEscapesAndOtherBytesFall) {
+  // Each put among plain bytes at every place of texts up to 40 bytes long, which the reader
+  // scans sixteen, eight or one byte at a time, in a text that goes on after it and at the end.
+  const std::string inner[] = {"\\\"", "\\\\", "\\n", "\\u00e9", "\\ud83d\\ude00", "\xC3\xA9",
+                               "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x01", "\x1F", "\x7F", "\x80",
+                               "\xC3", std::string(1, '\0'), "\\x", " "};
+  for (const std::string& special : inner) {
+    for (size_t size = 0; size <= 40; ++size) {
+      for (size_t at = 0; at <= size; ++at) {
+        const std::string text =
+            "\"" + std::string(at, 'a') + special + std::string(size - at, 'b') + "\"";
+        for (const std::string& whole : {text, "[" + text + ", \"after it\", 12345678901234]"}) {
+          const std::string why = disagreement(whole, false);
+          EXPECT_EQ(why, "") << shown(whole);
+        }
+      }
+    }
+  }
+}
+
+TEST(JsonInput, TheReaderReadsEveryNestingItTakesAndLeavesTheDeeperToTheLibrary) {
+  struct Case {
+    std::string text;
+    bool by_library;
+  };
+  auto arrays = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  auto objects = [](int depth) {
+    std::string text;
+    for (int k = 0; k < depth; ++k) text += "{\"k\": ";
+    return text + "1" + std::string(depth, '}');
+  };
+  const Case cases[] = {
+      {arrays(128), false},
+      {arrays(129), true},
+      {objects(128), false},
+      {objects(129), true},
+      {"[[], {}, [[]], [{}], {\"a\": []}, {\"a\": {}}]", false},
+      {" [ [ ] , { } , { \"a\" : [ ] } ] ", false},
+      {"\t{\r\n\"a\"\n:\t{ }\r}\n", false},
+      {"[1,[2,[3,{}]],4]", false},
+      {"{\"a\":[{\"b\":[]},{}],\"c\":{\"d\":{}}}", false},
+      {"[{},]", false},
+      {"[,1]", false},
+      {"{,}", false},
+      {"{\"a\":}", false},
+      {"{\"a\" 1}", false},
+      {"[[]", false},
+      {"[]]", false},
+      {"{}}", false},
+      {"[1]\n\n  ", false},
+      {std::string(100, '['), false},
+      {std::string(127, '[') + "1", false},
+      {std::string(300, '[') + "{/", false},
+      {"[1,2,3,4,5,6,7,8,9,[0,[1,[2,[3", false},
+      {"{\"a\":[[[[[{\"b\":{\"c\":[1,[2", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(disagreement(c.text, c.by_library), "") << c.text;
+}
+
+// An object with `inner` as its member "x" just before its last member.
+std::string within(std::string outer, const std::string& inner) {
+  return outer.insert(outer.rfind("\"end\""), "\"x\": " + inner + ", ");
+}
+
+// The object with its last key, "end", named `key` instead.
+std::string ending(std::string object, const std::string& key) {
+  return object.replace(object.rfind("\"end\""), 5, "\"" + key + "\"");
+}
+
+TEST(JsonInput, AKeyTwiceIsFoundAmongKeysAlikeAndInLargeObjectsOneInAnother) {
+  struct Case {
+    std::string text;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {R"({"abcdXwxyz": 1, "abcdYwxyz": 2})", ""},
+      {R"({"abcdXwxyz": 1, "abcdYwxyz": 2, "abcdXwxyz": 3})", R"(key "abcdXwxyz" appears twice)"},
+      {R"({"ab": 1, "ba": 2, "a": 3, "b": 4, "": 5})", ""},
+      {R"({"ab": 1, "ba": 2, "a": 3, "b": 4, "ba": 5})", R"(key "ba" appears twice)"},
+      {R"({"a\u0062": 1, "ab": 2})", R"(key "ab" appears twice)"},
+      {R"({"x": {"k": 1}, "y": {"k": 2}, "k": {"x": {}, "y": [], "x": 0}})",
+       R"(key "x" appears twice in k)"},
+      {R"([{"k": 1, "j": 2}, [], {"j": 1, "k": 2}, {"k": {}, "k": []}])",
+       R"(key "k" appears twice in [3])"},
+      // Large objects inside large objects, before and after their first keys, and large ones
+      // one after the other.
+      {within(object_of(20, {}), object_of(20, {})), ""},
+      {within(object_of(20, {"k3"}), object_of(20, {})), R"(key "k3" appears twice)"},
+      {ending(within(object_of(20, {}), object_of(20, {})), "k3"), R"(key "k3" appears twice)"},
+      {within(object_of(20, {}), object_of(20, {"k19"})), R"(key "k19" appears twice in x)"},
+      {object_of(20, {"k3"}).insert(1, "\"x\": " + object_of(20, {}) + ", "),
+       R"(key "k3" appears twice)"},
+      {"[" + object_of(20, {}) + ", " + object_of(5, {}) + ", " + object_of(20, {"k0"}) + "]",
+       R"(key "k0" appears twice in [2])"},
+      {"[" + object_of(20, {}) + ", " + object_of(20, {}) + ", " + object_of(20, {}) + "]", ""},
+  };
+  for (const Case& c : cases) {
+    tool::JsonDocument read;
+    std::string error;
+    EXPECT_EQ(tool::parse_json(c.text, read, error), c.error.empty()) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(JsonInput, AFileIsReadWholeWhateverItsSize) {
+  const test::TempDrive dir;
+  std::string big = "[";
+  for (int k = 0; k < 5000; ++k) big += "\"value " + std::to_string(k) + "\", ";
+  big += "0]";
+  const std::string texts[] = {"", "{}", "[1, 2", big, big.substr(0, 40000)};
+  for (const std::string& text : texts) {
+    dir.write("return.json", text);
+    tool::JsonDocument from_file, from_text;
+    std::string file_error, text_error;
+    const bool read = tool::read_json_file(dir.path("return.json"), from_file, file_error);
+    EXPECT_EQ(read, tool::parse_json(text, from_text, text_error)) << text.size();
+    EXPECT_EQ(file_error, text_error) << text.size();
+    if (read) {
+      EXPECT_EQ(as_json(from_file.root()), as_json(from_text.root())) << text.size();
+    }
   }
 }
 
