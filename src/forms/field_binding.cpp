@@ -21,6 +21,10 @@ bool compatible(const table1a& d, const FieldBinding& f) {
   }
 }
 
+// The most fields any binding has bound: every slot of dsupp from here on is unbound, in the
+// tables in front as in every screen cached from them.
+int slots_ever_bound = 0;
+
 // Field k of the form on screen gets the k-th field of the list; fields beyond the list, and
 // fields whose screen type does not fit their record field (a damaged screen file), stay unbound.
 void bind_fields(BindingList list, void* record) {
@@ -30,7 +34,8 @@ void bind_fields(BindingList list, void* record) {
     const FieldBinding& f = list.fields[k];
     dsupp[k].uval = compatible(dsupp[k], f) ? base + f.offset : nullptr;
   }
-  for (int k = bound; k < kMaxScreenItems; ++k) dsupp[k].uval = nullptr;
+  for (int k = bound; k < slots_ever_bound; ++k) dsupp[k].uval = nullptr;
+  slots_ever_bound = std::max(slots_ever_bound, bound);
 }
 
 }  // namespace
