@@ -207,8 +207,8 @@ class Reader {
   int field_record(const uint8_t* b, int body) {
     if (n_ == 0 || body < kFieldHead) return kMsgLoadError;
     const int t = actforms[n_ - 1].aform;
+    // The instance record made its type's context current, and no record since has changed it.
     if (frminmem != t && !load_forms(t)) return kMsgLoadError;
-    set_addr(t);
     const int fld = static_cast<int>(get16(b + 1));
     if (fld > form[t].dsize || fld >= kMaxScreenItems || actd == nullptr || actp == nullptr)
       return kMsgLoadError;
