@@ -140,7 +140,10 @@ std::string default_c_root(const DriveSettings& s) {
 }
 
 void load(DriveMap& m) {
-  for (Drive& d : m.drives) forget(d);
+  // Until the map is first loaded no drive has been touched: each is as forget leaves it.
+  if (m.loaded) {
+    for (Drive& d : m.drives) forget(d);
+  }
   m.current = kDriveC;
   m.loaded = true;
   DriveSettings settings = drive_settings();
