@@ -1,4 +1,6 @@
 // Form M-2210, the underpayment penalty.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -16,9 +18,12 @@ constexpr int32_t kRequiredShare = 8000;
 constexpr int32_t kFarmFishShare = 6667;
 constexpr float kYearlyRate = 0.18f;
 constexpr float kDayFactor = 1.0f / 365.0f;
-constexpr const char* kDueDates[4] = {"04-15-91", "06-15-91", "09-15-91", "01-15-92"};
-constexpr const char* kEndDate = "04-15-92";
-constexpr const char* kNoDate = "        ";
+// A date's place: "MM-DD-YY" and its NUL, as the worksheet's date fields hold it.
+using DateText = char[9];
+
+constexpr DateText kDueDates[4] = {"04-15-91", "06-15-91", "09-15-91", "01-15-92"};
+constexpr DateText kEndDate = "04-15-92";
+constexpr DateText kNoDate = "        ";
 constexpr int32_t kDueDays[4] = {numeric_day(kDueDates[0]), numeric_day(kDueDates[1]),
                                  numeric_day(kDueDates[2]), numeric_day(kDueDates[3])};
 constexpr int32_t kEndDay = numeric_day(kEndDate);
@@ -39,10 +44,25 @@ bool marked(char box) { return box == 'X'; }
 
 bool flagged(int n) { return pMA2210 != nullptr && pMA2210[n] != 0; }
 
-void copy_date(char* dst, const char* src) {
-  int n = 0;
-  for (; n < 8 && src[n] != '\0'; ++n) dst[n] = src[n];
-  dst[n] = '\0';
+// Copies the characters of src before its first NUL, eight at most, and a NUL after them; the
+// bytes of dst after that NUL stay as they were. On a little-endian machine the eight go at once.
+void copy_date(DateText& dst, const DateText& src) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    uint64_t from, to;
+    std::memcpy(&from, src, 8);
+    std::memcpy(&to, dst, 8);
+    const uint64_t nuls = (from - kOnes) & ~from & kHighs;
+    const int n = nuls == 0 ? 8 : std::countr_zero(nuls) / 8;
+    const uint64_t taken = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+    to = (from & taken) | (to & ~taken);
+    std::memcpy(dst, &to, 8);
+    dst[n] = '\0';
+  } else {
+    int n = 0;
+    for (; n < 8 && src[n] != '\0'; ++n) dst[n] = src[n];
+    dst[n] = '\0';
+  }
 }
 
 // What the worksheet takes from the main form, Form 1 or Form 1-NR.
@@ -137,12 +157,12 @@ void calc_MA2210() {
   const int32_t amounts[kSchedulePayments] = {
       w.estpay1, w.estpay2, w.estpay3, w.estpay4,       w.amtfiling,
       saturate(int64_t{w.refund} + w.withheld1), w.withheld2, w.withheld3, w.withheld4};
-  const char* dates[kSchedulePayments] = {w.dt1,        w.dt2,        w.dt3,
-                                          w.dt4,        w.datefiled,  kDueDates[0],
-                                          kDueDates[1], kDueDates[2], kDueDates[3]};
+  const DateText* dates[kSchedulePayments] = {&w.dt1,        &w.dt2,        &w.dt3,
+                                              &w.dt4,        &w.datefiled,  &kDueDates[0],
+                                              &kDueDates[1], &kDueDates[2], &kDueDates[3]};
   for (int j = 0; j < kSchedulePayments; ++j) {
     s.amount[j] = amounts[j];
-    copy_date(s.date[j], dates[j]);
+    copy_date(s.date[j], *dates[j]);
     s.day[j] = numeric_day(s.date[j]);
   }
 
@@ -151,14 +171,14 @@ void calc_MA2210() {
   w.line3 = saturate(int64_t{w.line1} - w.line2);
   w.line4 = round(percent_of(w.line3, marked(w.farmfish) ? kFarmFishShare : kRequiredShare));
 
-  char* line13[4] = {w.line13adate, w.line13bdate, w.line13cdate, w.line13ddate};
+  DateText* line13[4] = {&w.line13adate, &w.line13bdate, &w.line13cdate, &w.line13ddate};
   int32_t* line14[4] = {&w.line14a, &w.line14b, &w.line14c, &w.line14d};
   int32_t* line15[4] = {&w.line15a, &w.line15b, &w.line15c, &w.line15d};
 
   if (marked(w.exc1) || marked(w.farmfish) || marked(w.exc3) || marked(w.exc4) ||
       marked(w.exc5) || marked(w.exc6)) {
     for (int k = 0; k < 4; ++k) {
-      copy_date(line13[k], kNoDate);
+      copy_date(*line13[k], kNoDate);
       *line14[k] = 0;
       *line15[k] = 0;
     }
@@ -213,7 +233,7 @@ void calc_MA2210() {
   std::memcpy(left, s.amount, sizeof left);
   for (int i = 0; i < 4; ++i) {
     int32_t owed = line7[i];
-    if (!keep_dates) copy_date(line13[i], kEndDate);
+    if (!keep_dates) copy_date(*line13[i], kEndDate);
     for (int j = 0; j < kSchedulePayments && owed > 0; ++j) {
       if (left[j] > owed) {
         left[j] -= owed;
@@ -224,13 +244,13 @@ void calc_MA2210() {
         owed = saturate(int64_t{owed} - left[j]);
         left[j] = 0;
       }
-      if (!keep_dates) copy_date(line13[i], s.date[j]);
+      if (!keep_dates) copy_date(*line13[i], s.date[j]);
     }
   }
 
   int32_t delay[4];
   for (int i = 0; i < 4; ++i) {
-    const int32_t d = numeric_day(line13[i]);
+    const int32_t d = numeric_day(*line13[i]);
     if (due_day[i] > d) {
       delay[i] = 0;
     } else if (d < end_day) {

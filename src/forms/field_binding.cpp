@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "forms/forms.h"
 #include "screen/type_letter.h"
@@ -7,19 +8,29 @@ namespace de91 {
 
 namespace {
 
-// True when the screen field can hold the record field without writing past it: a text in an A
-// field of its width, a character in a B or Y field, a number in a 32-bit numeric field.
-bool compatible(const table1a& d, const FieldBinding& f) {
-  const int kind = field_kind(d.dcode);
-  switch (f.kind) {
-    case FieldKind::text:
-      return kind == kKindA && d.len == f.chars;
-    case FieldKind::character:
-      return kind == kKindB || kind == kKindY;
-    default:
-      return kind > kKindI;
+// The screen field kinds (one bit each) that can hold each kind of record field: a number in a
+// 32-bit numeric field, a character in a B or Y field, a text in an A field (of its width).
+constexpr auto kHolders = [] {
+  std::array<uint16_t, 3> holders{};
+  for (int kind = 0; kind < 16; ++kind) {
+    const auto bit = static_cast<uint16_t>(1u << kind);
+    if (kind > kKindI) holders[static_cast<int>(FieldKind::number)] |= bit;
+    if (kind == kKindB || kind == kKindY) holders[static_cast<int>(FieldKind::character)] |= bit;
+    if (kind == kKindA) holders[static_cast<int>(FieldKind::text)] |= bit;
   }
+  return holders;
+}();
+
+// True when the screen field can hold the record field without writing past it (a damaged
+// screen file may give a field another type or width).
+bool compatible(const table1a& d, const FieldBinding& f) {
+  if ((kHolders[static_cast<int>(f.kind)] >> field_kind(d.dcode) & 1) == 0) return false;
+  return f.kind != FieldKind::text || d.len == f.chars;
 }
+
+// The most fields any binding has bound: every slot of dsupp from here on is unbound, in the
+// tables in front as in every screen cached from them.
+int slots_ever_bound = 0;
 
 // Field k of the form on screen gets the k-th field of the list; fields beyond the list, and
 // fields whose screen type does not fit their record field (a damaged screen file), stay unbound.
@@ -30,7 +41,8 @@ void bind_fields(BindingList list, void* record) {
     const FieldBinding& f = list.fields[k];
     dsupp[k].uval = compatible(dsupp[k], f) ? base + f.offset : nullptr;
   }
-  for (int k = bound; k < kMaxScreenItems; ++k) dsupp[k].uval = nullptr;
+  for (int k = bound; k < slots_ever_bound; ++k) dsupp[k].uval = nullptr;
+  slots_ever_bound = std::max(slots_ever_bound, bound);
 }
 
 }  // namespace

@@ -4,26 +4,7 @@ namespace de91 {
 
 uint8_t puser[kMaxScreenItems];
 
-namespace {
-
-// Where each type's flag bytes begin in the one store; types 1 and 2 share the main form's.
-constexpr std::array<int, kFormTypes + 1> flag_starts() {
-  std::array<int, kFormTypes + 1> at{};
-  int next = 0;
-  for (int t = 1; t < kFormTypes; ++t) {
-    at[t] = t == 2 ? at[1] : next;
-    if (t != 2) next += flag_count(t);
-  }
-  at[kFormTypes] = next;
-  return at;
-}
-constexpr auto kFlagStart = flag_starts();
-
-// The store ends with room for a whole screen's worth of fields, so that a screen with more
-// fields than its binding can never reach past it.
 uint8_t flag_store[kFlagStart[kFormTypes] + kMaxScreenItems];
-
-}  // namespace
 
 uint8_t* const pMA1 = flag_store + kFlagStart[1];
 uint8_t* const pMABD = flag_store + kFlagStart[3];
@@ -43,10 +24,5 @@ uint8_t* const pMAEBED = flag_store + kFlagStart[16];
 uint8_t* const pMA2210 = flag_store + kFlagStart[17];
 uint8_t* const pLIST = flag_store + kFlagStart[18];
 uint8_t* const pMAES = flag_store + kFlagStart[19];
-
-uint8_t* form_flags(int type) {
-  if (type <= 0 || type >= kFormTypes) return puser;
-  return flag_store + kFlagStart[type];
-}
 
 }  // namespace de91

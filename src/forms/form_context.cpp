@@ -13,22 +13,24 @@ int datainbuff = 0;
 int saved = 1;
 
 void set_addr(int t) {
-  actd = dsupp;
-  actt = tsupp;
-  databytes = (t >= 0 && t < kFormTypes) ? form[t].fldsize : 0;
   if (t <= 0 || t >= kFormTypes) {
+    databytes = t == 0 ? form[0].fldsize : 0;
     actd = duser;
     actt = tuser;
     actp = puser;
     return;
   }
+  actd = dsupp;
+  actt = tsupp;
+  databytes = form[t].fldsize;
   actp = form_flags(t);
   if (t <= 2) {
     dataptr = &fMA1;
     return;
   }
   dataptr = &u;
-  swap_data(t);
+  // The union holds type t's values already when t was the last type set.
+  if (datainbuff != t) swap_data(t);
 }
 
 }  // namespace de91

@@ -4,6 +4,7 @@
 // the forms list and of the form screen file's offsets.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "forms/value_records.h"
@@ -71,8 +72,6 @@ extern uint8_t* const pMAEBED;
 extern uint8_t* const pMA2210;
 extern uint8_t* const pLIST;
 extern uint8_t* const pMAES;
-// The flag array of a tax form type; puser for type 0 and outside 1 ... 19.
-uint8_t* form_flags(int type);
 // How many flag bytes type t has: one per field of its binding.
 constexpr int flag_count(int t) {
   if (t == 1 || t == 2) {
@@ -80,6 +79,25 @@ constexpr int flag_count(int t) {
     return a > b ? a : b;
   }
   return binding_of(t).count;
+}
+// Where each type's flag bytes begin in flag_store; types 1 and 2 share the main form's.
+inline constexpr std::array<int, kFormTypes + 1> kFlagStart = [] {
+  std::array<int, kFormTypes + 1> at{};
+  int next = 0;
+  for (int t = 1; t < kFormTypes; ++t) {
+    at[t] = t == 2 ? at[1] : next;
+    if (t != 2) next += flag_count(t);
+  }
+  at[kFormTypes] = next;
+  return at;
+}();
+// The flag bytes of every tax form type, ending with room for a whole screen's worth of fields,
+// so that a screen with more fields than its binding can never reach past it.
+extern uint8_t flag_store[kFlagStart[kFormTypes] + kMaxScreenItems];
+// The flag array of a tax form type; puser for type 0 and outside 1 ... 19.
+inline uint8_t* form_flags(int type) {
+  if (type <= 0 || type >= kFormTypes) return puser;
+  return flag_store + kFlagStart[type];
 }
 
 // 1 once the return has been saved after its last change.

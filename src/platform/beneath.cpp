@@ -152,12 +152,13 @@ int walk(int rootfd, const std::string& root, const char* rel, int flags, mode_t
 }  // namespace
 
 int open_beneath(int drive, const std::string& host, int flags, mode_t mode) {
-  std::string root;
-  int rootfd = drive_root_fd(drive, root);
+  const std::string* root_path = nullptr;
+  int rootfd = drive_root_fd(drive, root_path);
   if (rootfd < 0) {
     errno = ENOENT;
     return -1;
   }
+  const std::string& root = *root_path;
   const char* rel = relative(host, root);
   if (rel == nullptr) {
     errno = EXDEV;

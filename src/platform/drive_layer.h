@@ -20,8 +20,9 @@ void critical_error(int deverror, int drive);
 
 // True when the host path is the root directory `root` or lies below it (lexically).
 bool is_beneath(const std::string& path, const std::string& root);
-// The drive's root directory (its links resolved), opened; -1 when the drive is not ready.
-int drive_root_fd(int drive, std::string& root);
+// The drive's root directory (its links resolved), opened, and its path, held by the drive map
+// until the drive's settings change; -1 when the drive is not ready.
+int drive_root_fd(int drive, const std::string*& root);
 // Opens `host`, a host path of `drive`, beneath the drive's root: links inside the drive are
 // followed, and one that leads out of it fails the open with EXDEV.
 int open_beneath(int drive, const std::string& host, int flags, mode_t mode = 0);

@@ -140,7 +140,10 @@ std::string default_c_root(const DriveSettings& s) {
 }
 
 void load(DriveMap& m) {
-  for (Drive& d : m.drives) forget(d);
+  // Until the map is first loaded no drive has been touched: each is as forget leaves it.
+  if (m.loaded) {
+    for (Drive& d : m.drives) forget(d);
+  }
   m.current = kDriveC;
   m.loaded = true;
   DriveSettings settings = drive_settings();
@@ -458,11 +461,11 @@ bool resolve_dos_path(const char* dospath, bool report, int& drive, bool& readon
   return true;
 }
 
-int drive_root_fd(int drive, std::string& root) {
+int drive_root_fd(int drive, const std::string*& root) {
   if (!drive_ready(drive)) return -1;
   Drive& d = drive_map().drives[drive];
   if (d.root_fd < 0) d.root_fd = ::open(d.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  root = d.root;
+  root = &d.root;
   return d.root_fd;
 }
 

@@ -13,26 +13,20 @@ void init_input(int type) {
   if (count > kMaxScreenItems) count = kMaxScreenItems;
   if (count <= 0) return;
   if (actp) std::memset(actp, 0, static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const table1a& d = actd[i];
-    if (d.uval == nullptr) continue;
-    switch (field_kind(d.dcode)) {
-      case kKindA:
-        std::memset(d.sval(), ' ', d.len);
-        d.sval()[d.len] = '\0';
-        break;
-      case kKindB:
-        *d.sval() = ' ';
-        break;
-      case kKindY:
-        *d.sval() = '_';
-        break;
-      case kKindI:
-        *d.ival() = 0;
-        break;
-      default:
-        *d.dval() = 0;
-        break;
+  // Held apart from actd: a value written through a character pointer could be taken to change it.
+  const table1a* const fields = actd;
+  for (const table1a* d = fields; d != fields + count; ++d) {
+    if (d->uval == nullptr) continue;
+    const int kind = field_kind(d->dcode);
+    if (kind > kKindI) {
+      *d->dval() = 0;
+    } else if (kind == kKindI) {
+      *d->ival() = 0;
+    } else if (kind == kKindA) {
+      std::memset(d->sval(), ' ', d->len);
+      d->sval()[d->len] = '\0';
+    } else {
+      *d->sval() = kind == kKindB ? ' ' : '_';
     }
   }
 }

@@ -113,53 +113,72 @@ inline int text_bytes(const uint8_t* at, const uint8_t* end, int room) {
 
 // Reads the record in [at, end) into `staged`, its texts pointing into `pool` and its labels into
 // `labels`; false when it is damaged or overflows a table. At least 8 readable bytes follow
-// `end`. Without keep_texts the texts are checked as they would be kept, but none is kept. The
-// counts are kept in locals while the bytes are read.
+// `end`. Without kKeepTexts the texts are checked as they would be kept, but none is kept. The
+// counts are kept in locals while the bytes are read, the items kept being the texts counted.
+template <bool kKeepTexts>
 bool read_record(const uint8_t* at, const uint8_t* const end, int pool_size, char* pool,
-                 char* labels, bool keep_texts) {
+                 char* labels) {
+  static_assert(scrfmt::kPageMark > platform::kRows && scrfmt::kRecordEnd > platform::kRows);
   Staged& s = staged;
   std::memset(s.dpg, 0, sizeof s.dpg);
   std::memset(s.tpg, 0, sizeof s.tpg);
-  int nfields = 0, nitems = 0, texts = 0, pool_used = 0, label_used = 0, last_page = -1;
+  int nfields = 0, texts = 0, pool_used = 0, label_used = 0, last_page = -1;
+  const auto items = [&texts] { return kKeepTexts ? texts : 0; };
+  const auto finish = [&](bool ok) {
+    if (last_page >= 0) {
+      s.dpg[last_page + 1] = static_cast<uint8_t>(nfields);
+      s.tpg[last_page + 1] = static_cast<uint8_t>(items());
+    }
+    s.nfields = nfields;
+    s.nitems = items();
+    s.pool_used = kKeepTexts ? pool_used : 0;
+    s.label_used = label_used;
+    s.last_page = last_page;
+    return ok;
+  };
   bool ok = false;
+  // Every item lies on a page: the record opens with its first one, page 0 or 1.
+  if (end - at < 2 || at[0] != scrfmt::kPageMark || at[1] > 1) return finish(false);
+  last_page = at[1];
+  at += 2;
   for (;;) {
-    if (at == end || *at == scrfmt::kRecordEnd) {
-      ok = last_page >= 0;
+    if (at == end) {
+      ok = true;
       break;
     }
-    int c = at[0];
-    size_t left = static_cast<size_t>(end - at);
-    if (c == scrfmt::kPageMark) {
-      if (left < 2) break;
-      int p = at[1];
-      at += 2;
-      if (p > scrfmt::kMaxPage) break;
-      if (last_page < 0 ? p > 1 : p != last_page + 1) break;
-      if (last_page >= 0) {
-        s.dpg[last_page + 1] = static_cast<uint8_t>(nfields);
-        s.tpg[last_page + 1] = static_cast<uint8_t>(nitems);
+    // An item opens with its row, which no page mark and no record end can be.
+    const int row = at[0];
+    if (static_cast<unsigned>(row - 1) >= static_cast<unsigned>(platform::kRows)) {
+      if (row == scrfmt::kRecordEnd) {
+        ok = true;
+        break;
       }
+      if (row != scrfmt::kPageMark || end - at < 2) break;
+      const int p = at[1];
+      if (p > scrfmt::kMaxPage || p != last_page + 1) break;
+      at += 2;
       s.dpg[p] = static_cast<uint8_t>(nfields);
-      s.tpg[p] = static_cast<uint8_t>(nitems);
+      s.tpg[p] = static_cast<uint8_t>(items());
       last_page = p;
       continue;
     }
-    if (last_page < 0 || left < 3) break;
-    int row = c, col = at[1], type = at[2];
-    if (row < 1 || row > platform::kRows || col < 1 || col > platform::kCols) break;
-    const ItemType k = kItemTypes[type];
+    const size_t left = static_cast<size_t>(end - at);
+    if (left < 3) break;
+    const int col = at[1];
+    if (static_cast<unsigned>(col - 1) >= static_cast<unsigned>(platform::kCols)) break;
+    const ItemType k = kItemTypes[at[2]];
     if (k.text) {
       if (texts >= kMaxScreenItems) break;
-      int n = keep_texts ? take_text(at + 3, end, s.pool + pool_used, pool_size - pool_used)
+      int n = kKeepTexts ? take_text(at + 3, end, s.pool + pool_used, pool_size - pool_used)
                          : text_bytes(at + 3, end, pool_size - pool_used);
       if (n < 0) break;
-      ++texts;
-      if (keep_texts) {
-        textitem& t = s.items[nitems++];
+      if constexpr (kKeepTexts) {
+        textitem& t = s.items[texts];
         t.rowflag = static_cast<uint8_t>(row + k.code);
         t.col = static_cast<uint8_t>(col);
         t.text = pool + pool_used;
       }
+      ++texts;
       pool_used += n;
       at += 3 + n;
       continue;
@@ -190,16 +209,7 @@ bool read_record(const uint8_t* at, const uint8_t* const end, int pool_size, cha
     }
     ++nfields;
   }
-  if (last_page >= 0) {
-    s.dpg[last_page + 1] = static_cast<uint8_t>(nfields);
-    s.tpg[last_page + 1] = static_cast<uint8_t>(nitems);
-  }
-  s.nfields = nfields;
-  s.nitems = nitems;
-  s.pool_used = keep_texts ? pool_used : 0;
-  s.label_used = label_used;
-  s.last_page = last_page;
-  return ok;
+  return finish(ok);
 }
 
 // False while form screens are read without their texts (keep_form_texts).
@@ -293,8 +303,10 @@ int load_screen(int type, const char* path) {
   }
   bool system = type == 0;
   char* pool = system ? buff_scr : buff_supp;
-  bool ok = read_record(at, end, system ? kSystemPoolBytes : kFormPoolBytes, pool,
-                        label_base(type), system || form_texts_kept);
+  const int pool_size = system ? kSystemPoolBytes : kFormPoolBytes;
+  bool ok = system || form_texts_kept
+                ? read_record<true>(at, end, pool_size, pool, label_base(type))
+                : read_record<false>(at, end, pool_size, pool, label_base(type));
   const Staged& s = staged;
   char* labels = ok ? label_place_for(type, s.label_used) : nullptr;
   if (!labels) {

@@ -61,6 +61,7 @@ class FileBytes {
   size_t take(size_t n, const uint8_t*& p) {
     if (end_ - at_ < n) {
       std::memmove(buf_, buf_ + at_, end_ - at_);
+      before_ += static_cast<long>(at_);
       end_ -= at_;
       at_ = 0;
       end_ += std::fread(buf_ + end_, 1, sizeof buf_ - end_, f_);
@@ -68,17 +69,16 @@ class FileBytes {
     const size_t got = std::min(n, end_ - at_);
     p = buf_ + at_;
     at_ += got;
-    passed_ += static_cast<long>(got);
     return got;
   }
   // The bytes taken so far: the offset in the file of the next one.
-  long passed() const { return passed_; }
+  long passed() const { return before_ + static_cast<long>(at_); }
 
  private:
   FILE* f_;
   uint8_t buf_[kBytes];
   size_t at_ = 0, end_ = 0;
-  long passed_ = 0;
+  long before_ = 0;  // the bytes taken before the first one in buf_
 };
 
 class Reader {
@@ -89,8 +89,7 @@ class Reader {
   // at fault in place().
   int run() {
     for (;;) {
-      place_.record = records_ + 1;
-      place_.offset = f_.passed();
+      record_offset_ = f_.passed();
       const uint8_t* len;
       size_t got = f_.take(2, len);
       // Every save ends with the trailer: a file that ends without one was cut short.
@@ -116,7 +115,7 @@ class Reader {
   }
 
   int count() const { return n_; }
-  const RecordPlace& place() const { return place_; }
+  RecordPlace place() const { return {records_ + 1, record_offset_}; }
   bool recompute() const { return recompute_; }
 
  private:
@@ -207,8 +206,8 @@ class Reader {
   int field_record(const uint8_t* b, int body) {
     if (n_ == 0 || body < kFieldHead) return kMsgLoadError;
     const int t = actforms[n_ - 1].aform;
+    // The instance record made its type's context current, and no record since has changed it.
     if (frminmem != t && !load_forms(t)) return kMsgLoadError;
-    set_addr(t);
     const int fld = static_cast<int>(get16(b + 1));
     if (fld > form[t].dsize || fld >= kMaxScreenItems || actd == nullptr || actp == nullptr)
       return kMsgLoadError;
@@ -228,7 +227,7 @@ class Reader {
   FileBytes f_;
   int n_ = 0;
   int records_ = 0;
-  RecordPlace place_;
+  long record_offset_ = 0;  // where the record being read begins
   bool recompute_ = false;
   bool ended_ = false;  // the last record read was the trailer
 };

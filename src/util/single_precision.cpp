@@ -47,11 +47,27 @@ void split(float t, int32_t& m, int& e) {
 
 uint64_t magnitude(int64_t v) { return v < 0 ? 0u - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
+// t * b when t is normal, |b| < 2^39 and the product stays in the normal range, else false. The
+// product of t's 24-bit significand and b then fits in 63 bits and its conversion to float rounds
+// once, to nearest; scaling that by a power of two in the normal range is exact.
+bool product_in_range(float t, int64_t b, float& out) {
+  const uint32_t bits = std::bit_cast<uint32_t>(t);
+  const int field = static_cast<int>(bits >> 23 & 0xFF);
+  const int e = field - 150;  // t = significand * 2^e
+  if (e < -126 || e > 64 || static_cast<uint64_t>(b) + (uint64_t{1} << 39) >= (uint64_t{1} << 40))
+    return false;
+  const int64_t m = static_cast<int64_t>((bits & 0x7FFFFFu) | 0x800000u);
+  const auto rounded = static_cast<float>((bits >> 31) != 0 ? -m * b : m * b);
+  out = rounded * std::bit_cast<float>(static_cast<uint32_t>(e + 127) << 23);
+  return true;
+}
+
 }  // namespace
 
 float float_mul(float t, int64_t b) {
   if (!std::isfinite(t)) return static_cast<float>(static_cast<double>(t) * static_cast<double>(b));
   if (t == 0.0f || b == 0) return t * static_cast<float>(b);
+  if (float r; product_in_range(t, b, r)) return r;
   int32_t m = 0;
   int e = 0;
   split(t, m, e);

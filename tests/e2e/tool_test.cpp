@@ -356,6 +356,10 @@ TEST(Tool, ADamagedReturnIsNamedByTheRecordAtFaultAndWhereItBegins) {
   ASSERT_GT(starts.size(), 5u);
   std::string long_length = file;
   long_length.replace(starts[3], 2, std::string("\x2c\x01", 2));
+  // Two skipped blocks after the header put the fault past the bytes read at once.
+  const std::string block = std::string("\x03\x00I", 3) + std::string(3960, '\xEE');
+  std::string after_blocks = long_length;
+  after_blocks.insert(starts[1], block + block);
   struct Case {
     const char* what;
     std::string bytes;
@@ -365,6 +369,8 @@ TEST(Tool, ADamagedReturnIsNamedByTheRecordAtFaultAndWhereItBegins) {
   const Case cases[] = {
       {"cut inside its third record", file.substr(0, starts[2] + 3), 3, starts[2]},
       {"a length of 300 in its fourth", long_length, 4, starts[3]},
+      {"a length of 300 in its sixth, after two blocks", after_blocks, 6,
+       starts[3] + 2 * block.size()},
       {"something after its trailer", file + "junk", starts.size() + 1, file.size()},
   };
   for (const Case& k : cases) {

@@ -341,6 +341,31 @@ TEST_F(PenaltyTest, AnUndatedPaymentFallsInTheFirstPeriodAndLeavesNoDelay) {
   EXPECT_EQ(r.line16, 0);
 }
 
+// A date goes into its line 13 field up to its own end: the bytes of the field after that stay
+// as the end date left them, and they are saved with the field.
+TEST_F(PenaltyTest, APaymentDateIsCopiedUpToItsEndAndNoFurther) {
+  struct Case {
+    const char* paid;
+    char expected[9];
+  };
+  const Case cases[] = {
+      {"4-1-91", {'4', '-', '1', '-', '9', '1', '\0', '2', '\0'}},
+      {"", {'\0', '4', '-', '1', '5', '-', '9', '2', '\0'}},
+      {"0501991", {'0', '5', '0', '1', '9', '9', '1', '\0', '\0'}},
+      {"05-01-91", {'0', '5', '-', '0', '1', '-', '9', '1', '\0'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paid);
+    fresh(1);
+    installments(30000, 0, 0, 0);
+    fMA1.estpay1 = 30000;
+    set_text(w().dt1, c.paid);
+    calc_MA2210();
+    EXPECT_EQ(std::memcmp(w().line13adate, c.expected, sizeof c.expected), 0)
+        << std::string(w().line13adate, sizeof c.expected);
+  }
+}
+
 TEST_F(PenaltyTest, PaymentsOnOneDateGiveTheSameResultInEitherOrder) {
   const int32_t orders[][2] = {{30000, 20000}, {20000, 30000}};
   for (const auto& o : orders) {

@@ -130,6 +130,27 @@ TEST_F(ScreenLoader, PagesCountFieldsAndItems) {
   EXPECT_STREQ(tuser[1].text, "a");
 }
 
+TEST_F(ScreenLoader, ItemsAtTheScreensCornersAndTheLastPageAreRead) {
+  std::string rec = page(0) + fld(1, 1, 5, 11) + text(25, 80, 0x0A, "end");
+  for (int p = 1; p <= 25; ++p) rec += page(p);
+  rec += fld(25, 80, 0, 1) + text(1, 1, 0x0A, "top") + "~";
+  ASSERT_EQ(load_system(rec), 1);
+  const table4& t = form[0];
+  EXPECT_EQ(t.lpg, 25);
+  EXPECT_EQ(t.dsize, 1);
+  EXPECT_EQ(t.dpg[25], 1);
+  EXPECT_EQ(t.dpg[26], 2);
+  EXPECT_EQ(t.tpg[25], 1);
+  EXPECT_EQ(t.tpg[26], 2);
+  EXPECT_EQ(duser[0].drow, 1);
+  EXPECT_EQ(duser[0].dcol, 1);
+  EXPECT_EQ(duser[1].drow, 25);
+  EXPECT_EQ(duser[1].dcol, 80);
+  EXPECT_EQ(item_row(tuser[0]), 25);
+  EXPECT_EQ(tuser[0].col, 80);
+  EXPECT_STREQ(tuser[1].text, "top");
+}
+
 TEST_F(ScreenLoader, DamagedRecordsFailAndLeaveTheTablesAlone) {
   ASSERT_EQ(load_system(page(0) + text(3, 1, 0x0A, "kept") + fld(4, 4, 5, 11) + "~"), 1);
   std::string many_fields = page(0);
@@ -152,9 +173,14 @@ TEST_F(ScreenLoader, DamagedRecordsFailAndLeaveTheTablesAlone) {
       {"pages out of order", page(0) + page(2)},
       {"page repeated", page(0) + page(0)},
       {"first page not 0 or 1", page(3)},
+      {"first page 2", page(2) + "~"},
       {"item before the first page", text(3, 1, 0x0A, "x") + "~"},
       {"row 0", page(0) + text(0, 1, 0x0A, "x") + "~"},
+      {"row 26", page(0) + text(26, 1, 0x0A, "x") + "~"},
+      {"column 0", page(0) + text(3, 0, 0x0A, "x") + "~"},
       {"column 81", page(0) + text(3, 81, 0x0A, "x") + "~"},
+      {"page mark cut off by the end of the file", page(0) + "-"},
+      {"first page mark cut off by the end of the file", "-"},
       {"supporting form out of range", page(0) + fld(4, 4, 5, 11, "\xC8\xFF")},
       {"256 fields", many_fields + "~"},
       {"text pool overflow", big_pool + "~"},

@@ -101,6 +101,35 @@ TEST(SinglePrecision, OperationsMatchExactReferenceOnRandomInputs) {
   }
 }
 
+// Products near the bounds within which float_mul multiplies in hardware: t's exponent beside
+// -103 and 87 (where the product leaves the normal range the fast way can reach) and b beside
+// 2^39 in magnitude. A 24-bit t times a b below 2^40 is exact in a 64-bit significand.
+TEST(SinglePrecision, MulMatchesExactReferenceAtTheEdgesOfItsHardwareProduct) {
+  if (!long_double_is_wide()) GTEST_SKIP() << "needs a 64-bit long double significand";
+  struct Range {
+    int t_lo, t_hi;  // exponents of t
+    int b_bits;      // b below 2^b_bits in magnitude
+  };
+  const Range ranges[] = {{-106, -100, 40}, {-20, 20, 40}, {84, 87, 39}, {-2, 2, 24}};
+  Inputs in;
+  for (const Range& range : ranges) {
+    SCOPED_TRACE(testing::Message() << "t 2^" << range.t_lo << " to 2^" << range.t_hi << ", b below 2^"
+                                    << range.b_bits);
+    std::uniform_int_distribution<int> bits(1, range.b_bits);
+    for (int i = 0; i < kRandomCases / 10; ++i) {
+      float t = in.t(range.t_lo, range.t_hi);
+      int n = bits(in.engine);
+      int64_t b = static_cast<int64_t>((uint64_t{in.rng()} << 32 | in.rng()) >> (64 - n));
+      if (b == 0) continue;
+      if ((in.rng() & 1u) != 0) b = -b;
+      float r = de91::float_mul(t, b);
+      long double exact = static_cast<long double>(t) * static_cast<long double>(b);
+      ASSERT_TRUE(nearest(r, [&](long double x) { return sign(exact - x); }))
+          << std::hexfloat << "float_mul(" << t << ", " << b << ") = " << r;
+    }
+  }
+}
+
 struct Case {
   float t;
   int32_t b;
