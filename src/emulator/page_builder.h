@@ -106,6 +106,15 @@ class LineOfCells {
   bool off_page_;
 };
 
+// The end of the run of bytes from b that print with `table` (no control code among them),
+// taking at most `room` bytes and none at or past `end`.
+template <class Table>
+const char* printing_run_end(const char* b, const char* end, size_t room, const Table& table) {
+  const char* const most = b + std::min<size_t>(room, static_cast<size_t>(end - b));
+  while (b != most && !table[static_cast<uint8_t>(*b)].control) ++b;
+  return b;
+}
+
 // The interpreters of the two families of printer languages.
 void lay_out_dot_matrix(std::string_view bytes, Printer printer, PageBuilder& pages);
 void lay_out_pcl(std::string_view bytes, PageBuilder& pages);

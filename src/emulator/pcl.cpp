@@ -325,9 +325,7 @@ size_t Pcl::print(std::string_view bytes, size_t at) {
     // The cells that can neither wrap nor leave the printable area go without those checks.
     const size_t room = line.room(kLogicalLeft + x, hmi, wrap_right);
     if (room > 0) {
-      const char* const most = b + std::min<size_t>(room, static_cast<size_t>(end - b));
-      const char* stop = b;
-      while (stop != most && !table[static_cast<uint8_t>(*stop)].control) ++stop;
+      const char* const stop = printing_run_end(b, end, room, table);
       Cell* cell = line.put(static_cast<size_t>(stop - b));
       for (; b != stop; ++b, ++cell) {
         const uint8_t byte = static_cast<uint8_t>(*b);
