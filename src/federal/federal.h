@@ -8,13 +8,6 @@
 
 namespace de91 {
 
-inline constexpr const char* lit_fedprog = "KORVU.EXE";
-
-void goto_fed();
-// Writes the options and starts the federal program in place of this one; returns only when the
-// start failed (the message has been shown).
-void link_fed();
-
 // One row of a priming table: the federal form and field a value comes from, its kind, and the
 // state form type and field that receive it (stfld -1 when the kind adds into a running total;
 // the state form must still exist). A fedform of 99 or more ends a table.

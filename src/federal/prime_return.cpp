@@ -3,7 +3,7 @@
 
 #include "federal/federal.h"
 #include "forms/forms.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "storage/storage.h"
 
 namespace de91 {

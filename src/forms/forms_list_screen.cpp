@@ -2,7 +2,7 @@
 // opens it, adding it first when the return lacks it, or offers its copies.
 #include "forms/forms.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

@@ -5,7 +5,7 @@
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

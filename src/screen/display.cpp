@@ -6,7 +6,7 @@
 #include "screen/screen_format.h"
 #include "screen/system_screen.h"
 #include "screen/type_letter.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

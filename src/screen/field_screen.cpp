@@ -1,7 +1,7 @@
 // The field-screen handler: the input fields of a system screen, walked page by page.
 #include "forms/forms.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

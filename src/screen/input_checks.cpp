@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

@@ -1,5 +1,5 @@
-#include "federal/federal.h"
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "print/print.h"
 #include "screen/screen.h"
