@@ -39,7 +39,7 @@ int prime_return() {
     else  // the return takes the federal file's name only with its values
       std::memcpy(cfile, own_name, sizeof cfile);
   }
-  setup();
+  restore_form_editing();
   sort_dir = 1;
   return result;
 }

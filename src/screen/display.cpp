@@ -1,7 +1,7 @@
 // Drawing a loaded screen page: its texts, then the current values of its fields.
 #include <cstring>
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 #include "screen/screen_format.h"
 #include "screen/system_screen.h"

@@ -2,8 +2,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "forms/forms.h"
 #include "platform/platform.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"
 #include "settings/settings.h"

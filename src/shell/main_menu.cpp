@@ -1,3 +1,4 @@
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "forms/work_file.h"
 #include "platform/platform.h"

@@ -31,6 +31,10 @@ namespace de91 {
 inline constexpr int kAbendStatus = 8;
 // The program directory of a program file: C:\DE91\DE91.EXE gives C:\DE91, C:\DE91.EXE gives C:.
 void program_dir_of(const char* program_file, char* dir, size_t size);
+// Installs every hook by which a lower room reaches a higher one (the screen engine's form
+// selection and binding, the editor's answers to forms and calc, the system options for the
+// editor). Every program calls it before anything else; begin_pgm1 calls it too.
+void install_hooks();
 void begin_pgm1(const char* path);
 // The memory block: the forms' value areas, then the screen cache when the largest free block
 // (in paragraphs; as much as the program may address) has room for it.

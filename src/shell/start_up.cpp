@@ -69,6 +69,7 @@ void alloc_space(uint32_t largest) {
 }
 
 void begin_pgm1(const char* path) {
+  install_hooks();
   settext80();
   monitor = platform::console_monochrome() ? 'M' : 'C';
   platform::set_critical_handler(errhdlr);

@@ -28,6 +28,7 @@ void remove_drive() {
 }  // namespace
 
 void make_drive(std::initializer_list<const char*> data_files) {
+  install_hooks();
   std::string tmpl = (fs::temp_directory_path() / "de91-fuzz-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) {
     std::perror("mkdtemp");

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"
