@@ -1,5 +1,6 @@
-// The federal link: priming a state return from a federal return file and running the federal
-// program.
+// The federal link: priming a state return from a federal return file. It owns no globals and may
+// call storage, calc, forms, screen and what is below them; back into form editing only through
+// the hook restore_form_editing. Running the federal program itself is a choice of the shell.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,12 @@
 // The forms engine: the form definition table, the instance table, the current form context that
 // selects which screen tables, flag bytes and value record the rest of the system works on, the
 // value records and their binding to screen fields, field validation, and the start-up reading of
-// the forms list and of the form screen file's offsets.
+// the forms list and of the form screen file's offsets. It is the model of a return: it owns the
+// instances (actforms, ctr5), the flag bytes (puser, pMA1 ...), the value records (fMA1, u), the
+// return's name (cfile, cdesc), the list rows (formseq, fctr, dr), deletion_serial and the work
+// file of temporary storage (tempname, tempfl), and the hooks restore_form_editing and
+// find_instance_again that the editor installs. It may call the screen engine and what is below
+// it; it installs the screen engine's hooks (install_form_hooks).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,8 @@
-// The program shell: start-up, menus, shutdown, and the settings of the options file.
+// The program shell: start-up, the menus, shutdown, the options-file reader and writer, the system
+// options screens, the federal program's choice, recovery and the terminal check. It owns the
+// start-up and shutdown state and installs every hook (install_hooks); it may call every room
+// below it: the editor, print, federal, calculator, storage, calc, forms, screen, settings,
+// util and platform.
 #pragma once
 
 #include <cstddef>
