@@ -73,7 +73,6 @@ void preparer_info();
 // Binds every field of the option screens to its setting and the other fields of the screen file
 // to nothing, so moving to another page never edits a value bound for some other screen.
 void bind_settings();
-void move_tempfile();
 
 // Shows a framed window, the clock and the keyboard indicators, and the code and name of every key
 // pressed, until Esc: a check that the terminal and its keys work.
