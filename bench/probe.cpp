@@ -7,6 +7,8 @@
 #include "bench_session.h"
 #include "operations.h"
 
+#include "shell/shell.h"
+
 namespace de91::bench {
 
 [[gnu::noinline]] bool measured(Operation op) { return run(op); }
@@ -15,6 +17,7 @@ namespace de91::bench {
 
 int main(int argc, char** argv) {
   using namespace de91::bench;
+  de91::install_hooks();
   Operation op{};
   if (argc != 3 || !operation_of(argv[1], op) ||
       (std::strcmp(argv[2], "typical") != 0 && std::strcmp(argv[2], "full") != 0)) {

@@ -7,6 +7,7 @@
 #include "bench_session.h"
 #include "operations.h"
 #include "platform/platform.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  de91::install_hooks();
   register_all();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

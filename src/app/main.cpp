@@ -20,6 +20,7 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   using namespace de91;
   platform::ignore_file_size_limit();
+  install_hooks();
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -1,5 +1,7 @@
 // The Massachusetts tax computation: the recalculation driver, rounding, the tax-rate tables and
-// the computation of every form type.
+// the computation of every form type. It owns no globals; it works on the forms model's values
+// and may call forms, screen and what is below them. It finds an instance again after a worksheet
+// was removed through the forms model's hook find_instance_again.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 
@@ -81,7 +81,7 @@ void calc_return(int f) {
   }
   if (first_type == 0) return;
   // The main form may have removed its worksheet, moving the instances after it down by one.
-  first = find_instance(first_type, first_copy);
+  first = find_instance_again(first_type, first_copy);
   if (first < 0) return;
   set_addr(first_type);
   load_data(first_type, first);

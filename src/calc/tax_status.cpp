@@ -2,7 +2,7 @@
 #include "calc/calc.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

@@ -1,5 +1,5 @@
 #include "calc/calc.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

@@ -5,7 +5,7 @@
 
 #include "calculator/calculator.h"
 #include "forms/forms.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

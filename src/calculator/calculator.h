@@ -1,5 +1,6 @@
 // The pop-up adding-machine calculator: a running result and a memory in hundredths, shown in a
-// window over the form, whose result can be put into the field being edited.
+// window over the form, whose result can be put into the field being edited. Its state is its
+// own (no globals); it may call forms, screen and what is below them.
 #pragma once
 
 #include <cstdint>

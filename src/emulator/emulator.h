@@ -1,6 +1,7 @@
 // The printer emulator: the bytes a printer of one kind receives, laid out as the pages it would
 // print, then drawn (PDF, page images) or read back as text. It knows printers only: no forms, no
-// returns. Its globals: none; every call works on what it is given.
+// returns. Its globals: none; every call works on what it is given. It may call platform only;
+// its drawing (draw_*.cpp, cairo) is a library of its own that only de91-paper links.
 #pragma once
 
 #include <cstdint>

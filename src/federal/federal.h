@@ -1,5 +1,6 @@
-// The federal link: priming a state return from a federal return file and running the federal
-// program.
+// The federal link: priming a state return from a federal return file. It owns no globals and may
+// call storage, calc, forms, screen and what is below them; back into form editing only through
+// the hook restore_form_editing. Running the federal program itself is a choice of the shell.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +8,6 @@
 #include <string_view>
 
 namespace de91 {
-
-inline constexpr const char* lit_fedprog = "KORVU.EXE";
-
-void goto_fed();
-// Writes the options and starts the federal program in place of this one; returns only when the
-// start failed (the message has been shown).
-void link_fed();
 
 // One row of a priming table: the federal form and field a value comes from, its kind, and the
 // state form type and field that receive it (stfld -1 when the kind adds into a running total;

@@ -3,7 +3,7 @@
 
 #include "federal/federal.h"
 #include "forms/forms.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "storage/storage.h"
 
 namespace de91 {
@@ -39,7 +39,7 @@ int prime_return() {
     else  // the return takes the federal file's name only with its values
       std::memcpy(cfile, own_name, sizeof cfile);
   }
-  setup();
+  restore_form_editing();
   sort_dir = 1;
   return result;
 }

@@ -4,6 +4,8 @@
 
 namespace de91 {
 
+int deletion_serial = 0;
+
 namespace {
 
 bool valid_instance(int inst) { return inst > 0 && inst <= ctr5 && inst < kMaxInstances; }

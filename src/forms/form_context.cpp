@@ -2,16 +2,6 @@
 
 namespace de91 {
 
-table4 form[kFormTypes];
-
-table1a* actd = duser;
-textitem* actt = tuser;
-uint8_t* actp = nullptr;
-void* dataptr = nullptr;
-uint16_t databytes = 0;
-int datainbuff = 0;
-int saved = 1;
-
 void set_addr(int t) {
   if (t <= 0 || t >= kFormTypes) {
     databytes = t == 0 ? form[0].fldsize : 0;

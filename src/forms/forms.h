@@ -1,55 +1,23 @@
 // The forms engine: the form definition table, the instance table, the current form context that
 // selects which screen tables, flag bytes and value record the rest of the system works on, the
 // value records and their binding to screen fields, field validation, and the start-up reading of
-// the forms list and of the form screen file's offsets.
+// the forms list and of the form screen file's offsets. It is the model of a return: it owns the
+// instances (actforms, ctr5), the flag bytes (puser, pMA1 ...), the value records (fMA1, u), the
+// return's name (cfile, cdesc), the list rows (formseq, fctr, dr), deletion_serial and the work
+// file of temporary storage (tempname, tempfl), and the hooks restore_form_editing and
+// find_instance_again that the editor installs. It may call the screen engine and what is below
+// it; it installs the screen engine's hooks (install_form_hooks).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "forms/value_records.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 
 namespace de91 {
 
-inline constexpr int kMaxPages = 26;   // pages 0 ... 25
-
-// One form type.
-struct table4 {
-  const char* name = nullptr;      // in the name pool
-  const char* longdesc = nullptr;  // in the description pool
-  char worksheet = 0;
-  uint8_t maxcopy = 0;
-  uint8_t inuse = 0;
-  uint8_t firstcpy = 0;
-  uint8_t lastcpy = 0;
-  uint8_t copyinmem = 0;
-  uint8_t lpg = 0;  // last page number of the screen
-  // dpg[p] ... dpg[p+1] - 1 are the fields of page p; tpg likewise for the text items.
-  uint8_t dpg[kMaxPages + 1] = {};
-  uint8_t tpg[kMaxPages + 1] = {};
-  int dsize = -1;  // highest field number, -1 when the screen has none
-  int tsize = -1;  // highest text-item number, -1 when none
-  // Screen cache places (segment 0 = not cached) and the value storage area.
-  uint16_t textseg = 0, textoff = 0;
-  uint16_t tarrseg = 0, tarroff = 0;
-  uint16_t dataseg = 0, dataoff = 0;
-  uint16_t fldseg = 0, fldoff = 0;
-  uint16_t fldsize = 0;
-  char* labeloff = nullptr;  // the form's place in the label pool, null until first loaded
-  uint16_t buffsize = 0;
-  int32_t scroffset = 0;  // where the form's screen begins in the form screen file; 0 = none
-};
-
-extern table4 form[kFormTypes];
-
-// The current form context, set by set_addr.
-extern table1a* actd;   // field table in use: duser or dsupp
-extern textitem* actt;  // text-item table in use: tuser or tsupp
-extern uint8_t* actp;   // flag bytes of the selected type: low 7 bits supporting instance, bit 7 override
-extern void* dataptr;   // value record of the selected tax form
-extern uint16_t databytes;
-extern int datainbuff;  // the type whose values are in the working union (0 = none)
 
 // Flag bytes of the system screens, and of each tax form type, one per field of its form (1 and
 // 2 share one array, as long as the longer of the two forms).
@@ -100,8 +68,6 @@ inline uint8_t* form_flags(int type) {
   return flag_store + kFlagStart[type];
 }
 
-// 1 once the return has been saved after its last change.
-extern int saved;
 // The return's file name (8 characters) and description (25), blank while it has none.
 extern char cfile[9];
 extern char cdesc[26];
@@ -214,24 +180,6 @@ int init_forms();
 int read_forms_list(const char* path);
 int read_screen_offsets(const char* path);
 
-// The form handler: the editing loop of one instance with its command keys; each nested call
-// returns to the level that opened it.
-int form_handler(int inst);
-// The key context, function-key bar and frame of form editing.
-void setup();
-// Set when the user agreed to quit the return without saving: every form-handler level, and the
-// forms list that opened one, leaves until the caller of the first level is back.
-extern bool leaving_return;
-// The command menu; 1 when the current instance is gone and the handler must leave.
-int choice_F5_menu(int type, int copy, int fld, int inst);
-// Saving from a form: recomputes instance inst and its parents, then the save screen; 1 when
-// the return was saved.
-int choice_F2_save(int inst);
-// The forms list: opens the forms the return holds.
-void choice_F8_forms(int type);
-// The form type each row of the forms list stands for.
-extern uint16_t formseq[100];
-void xferto_selected_form(int t, int type);
 // 0 when a form of type t may be added to this return, else the message number (23, 25, 27).
 int ok_to_add_form(int t);
 // 1 when attach-table row `row` leads to the main form of this return.
@@ -241,9 +189,9 @@ void get_xref_ptr(int t, int* parent, int* first, int* last);
 // Stores a calculator result (hundredths) into field fld of type t by the field's type; a line
 // that a supporting form holds refuses it (message 29 once the form is redrawn).
 void store_calculator_result(int t, int fld, int32_t value);
-// The tax summary screen of the return in memory.
-void tax_summary();
 
+// The form type each row of the forms list stands for.
+extern uint16_t formseq[100];
 // Copies and supporting detail: the rows of the instance list and copy lists (formseq up to
 // fctr, -1 when empty) and the instance list's marks (blank or "+"), one per row.
 extern int fctr;
@@ -264,16 +212,6 @@ int select_copy(int t, int parent, int fld);
 int select_copy_F8(int t);
 int continue_select_copy(int t, int parent, int fld, int last);
 
-// The delete list from a form; 1 when instance inst was deleted, moved to another number or no
-// longer holds that copy (the form handler then leaves).
-int choice_delete_forms(int type, int copy, int inst);
-// The review list: opens the first marked instance.
-void choice_review_forms(int type);
-// True when instance inst still holds copy `copy` of type `type`.
-bool instance_still(int inst, int type, int copy);
-// The instance holding copy `copy` of type `type`, or -1: how an instance is found again after a
-// computation removed a worksheet and the instances after it moved down.
-int find_instance(int type, int copy);
 // Counts the deletions the user confirmed; a form-handler level whose instance moved during a
 // command leaves when this changed (copies may have been renumbered), else finds it again.
 extern int deletion_serial;
@@ -288,5 +226,16 @@ void adj_values(int t, int old_copy, int new_copy);
 void final_adj();
 void reset_ptrs(int slot);
 void reset_supp();
+
+// Hooks the editor installs at start-up. restore_form_editing puts back the key context,
+// function-key bar and frame of form editing (setup) after a screen of a room below the editor
+// was shown from a form; find_instance_again gives the instance holding copy `copy` of type
+// `type`, or -1 (find_instance): how a computation that removed a worksheet finds an instance
+// again once the instances after it moved down.
+extern void (*restore_form_editing)();
+extern int (*find_instance_again)(int type, int copy);
+// Installs the screen engine's hooks that the forms model answers: select_form (set_addr) and
+// bind_form_fields (adr_form).
+void install_form_hooks();
 
 }  // namespace de91

@@ -2,7 +2,7 @@
 #include "forms/forms.h"
 #include "forms/list_rows.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

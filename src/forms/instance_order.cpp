@@ -3,6 +3,7 @@
 
 namespace de91 {
 
+uint16_t formseq[100];
 int fctr = -1;
 char dr[kMaxInstances];
 

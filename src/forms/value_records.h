@@ -10,9 +10,10 @@
 #include <iterator>
 #include <string_view>
 
+#include "screen/form_tables.h"
+
 namespace de91 {
 
-inline constexpr int kFormTypes = 20;  // 0 the system form, 1 ... 19 the tax forms
 
 // Field lists. L(name) a signed 32-bit number, C(name) one character, T(name, n) n characters and
 // a terminator, LN(name, count) an array of numbers, TN(name, count, n) an array of texts.

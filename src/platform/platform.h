@@ -1,6 +1,7 @@
 // The platform layer: the only code that talks to the host system. It stands in for the DOS
 // machine the program was written for: the text screen and keyboard, the clock, drives and files
-// with their critical errors, the parallel printer ports and starting another program.
+// with their critical errors, the parallel printer ports and starting another program. It owns
+// the console's video memory (vram) and the last DOS error (err_code), and calls nothing of ours.
 #pragma once
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "print/print.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

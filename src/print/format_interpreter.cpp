@@ -9,7 +9,7 @@
 #include "print/print.h"
 #include "print/print_line.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

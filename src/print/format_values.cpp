@@ -5,7 +5,7 @@
 #include "forms/forms.h"
 #include "print/print.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

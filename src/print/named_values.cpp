@@ -6,7 +6,7 @@
 #include "forms/forms.h"
 #include "print/print.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

@@ -1,5 +1,7 @@
 // Printing: printer definitions and drivers, the print run, the print-format interpreter and the
-// special print values.
+// special print values. It owns the printer settings (pr_opt1 ... pr_opt13, printer codes and
+// adjustments) and the state of a print run (print_file, output_open, pr_row, pcol ...), and may
+// call storage, calc, forms, screen, the printer emulator and what is below them.
 #pragma once
 
 #include <cstddef>

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "print/print.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "storage/storage.h"
 #include "util/util.h"
 

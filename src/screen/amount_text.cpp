@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

@@ -2,9 +2,9 @@
 // field type allows, and storing the result in the field's value when the entry ends.
 #include <cstring>
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

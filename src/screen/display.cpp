@@ -1,12 +1,12 @@
 // Drawing a loaded screen page: its texts, then the current values of its fields.
 #include <cstring>
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 #include "screen/screen_format.h"
 #include "screen/system_screen.h"
 #include "screen/type_letter.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

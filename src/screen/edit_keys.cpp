@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

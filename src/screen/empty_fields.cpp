@@ -1,7 +1,7 @@
 // Emptying every field of a form: the values a new form starts with.
 #include <cstring>
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 #include "screen/type_letter.h"
 

@@ -1,6 +1,6 @@
 // Finding the field the cursor goes to next on a page of the current field table; display-only
 // fields are never entered.
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 
 namespace de91 {

@@ -1,7 +1,7 @@
 // The field-screen handler: the input fields of a system screen, walked page by page.
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 
@@ -27,7 +27,7 @@ int setpage(int type, int fld) {
 
 int scr_hdlr(int type, int page) {
   if (type < 0 || type >= kFormTypes || page < 0 || page >= kMaxPages) return key::ESC;
-  set_addr(type);
+  select_form(type);
   const table4& f = form[type];
   int cur = first_field(type, page);
   for (;;) {

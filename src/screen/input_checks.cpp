@@ -2,11 +2,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "forms/forms.h"
 #include "platform/platform.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

@@ -1,10 +1,10 @@
 // The menu handler and the choice movers over the menu choices of a system screen page.
 #include <cctype>
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 #include "screen/screen_format.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

@@ -1,9 +1,9 @@
 // The pick list: one entry of a list laid out in rows and columns, chosen with the cursor keys.
 #include <cstdint>
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

@@ -1,7 +1,12 @@
 // The text screen and keyboard as every screen of the system uses them: writes with the current
 // attribute, scrolling and clearing, the framed window, saved rectangles, the cursor, the clock and
 // keyboard indicators, and the key context that decides what a key means on the current screen.
-// Coordinates are 1-based: rows 1 to 25, columns 1 to 80.
+// Coordinates are 1-based: rows 1 to 25, columns 1 to 80. The screen engine owns the screen's
+// state (scr_attr, window, video_page, monitor, the cursor, the key context), the field and
+// text-item tables (duser, dsupp, tuser, tsupp), the label pool, the screen cache and the form
+// tables of screen/form_tables.h (form, actd, actt, actp, dataptr, databytes, datainbuff, saved,
+// and the hooks select_form and bind_form_fields that the forms model installs). It may call
+// platform, util and settings.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 
 namespace de91 {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "forms/forms.h"
 #include "platform/platform.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"
 #include "screen/screen_format.h"
@@ -327,7 +327,7 @@ int load_screen(int type, const char* path) {
       fields[i].uval = bound;
     }
   } else {
-    // adr_form below binds every field of a form anew.
+    // bind_form_fields below binds every field of a form anew.
     std::copy_n(s.fields, s.nfields, fields);
   }
   std::memcpy(t.dpg, s.dpg, sizeof t.dpg);
@@ -336,7 +336,7 @@ int load_screen(int type, const char* path) {
   t.dsize = s.nfields - 1;
   t.tsize = s.nitems - 1;
   // Bound once the fields' types are known, so a field is bound only to a value it can hold.
-  if (type > 0) adr_form(type);
+  if (type > 0) bind_form_fields(type);
   if (!system && labels == lblptr) {
     t.labeloff = labels;
     label_place[type] = s.label_used;
@@ -348,7 +348,7 @@ int load_screen(int type, const char* path) {
 
 bool current_form_field(int type, int fld, table1a& out) {
   if (!screen_field(type, fld, out)) return false;
-  set_addr(type);
+  select_form(type);
   if (type <= 2) form[type].inuse = 1;
   return true;
 }
@@ -371,7 +371,7 @@ int use_system_screen(const char* name) {
 
 int load_forms(int type) {
   if (type < 0 || type >= kFormTypes) return 0;
-  set_addr(type);
+  select_form(type);
   table4& t = form[type];
   char path[80];
   if (type == 0) {

@@ -2,9 +2,9 @@
 // help screen, and the yes/no prompt.
 #include <cstring>
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 
@@ -90,7 +90,7 @@ void help() {
   // The help frame reaches above the work area; what it covers is put back after it.
   uint8_t covered[2 * (kHelpBottom - kHelpTop + 1) * 80];
   savescreen(kHelpTop, 1, kHelpBottom, 80, covered);
-  set_addr(0);
+  select_form(0);
   scr_attr = c_clear;
   scr_scrup(0, 3, 1, 22, 80);
   scr_dsply(0, kHelpPage, 1);
@@ -114,7 +114,7 @@ int prompt(const char* question) {
   set_keys({{9, kYesLabel}, {10, kNoLabel}});
   page_adv = 0;
   fk_dsply();
-  set_addr(0);
+  select_form(0);
   scr_dsply(0, kPromptPage, 1);
   menufld = 0;
   switch (menu_hdlr(kPromptPage)) {

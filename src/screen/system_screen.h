@@ -1,7 +1,7 @@
 // Which system screen file is loaded as the system form.
 #pragma once
 
-#include "forms/forms.h"
+#include "screen/form_tables.h"
 #include "screen/screen.h"
 #include "util/util.h"
 

@@ -1,5 +1,6 @@
-#include "federal/federal.h"
+#include "editor/editor.h"
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "print/print.h"
 #include "screen/screen.h"

@@ -1,6 +1,7 @@
 // Starting a new return: an empty main form as the only instance, then its form handler.
 #include <cstring>
 
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "shell/shell.h"

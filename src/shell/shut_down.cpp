@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "print/print.h"
 #include "screen/screen.h"
@@ -68,6 +69,7 @@ void alloc_space(uint32_t largest) {
 }
 
 void begin_pgm1(const char* path) {
+  install_hooks();
   settext80();
   monitor = platform::console_monochrome() ? 'M' : 'C';
   platform::set_critical_handler(errhdlr);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"

@@ -5,7 +5,7 @@
 
 #include "forms/forms.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "storage/storage.h"
 
 namespace de91 {

@@ -6,7 +6,7 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 #include "storage/storage.h"
 

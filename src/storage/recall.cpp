@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/type_letter.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 #include "storage/storage.h"
 

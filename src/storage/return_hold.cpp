@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "storage/storage.h"
 #include "util/util.h"
 

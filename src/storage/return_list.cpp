@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 #include "storage/storage.h"
 

@@ -7,7 +7,7 @@
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 #include "storage/storage.h"
 
@@ -200,7 +200,7 @@ int save_return() {
     int k = scr_hdlr(0, kSavePage);
     if (k == key::ESC || k == key::F10) {
       eop_key = wrap_key;
-      setup();
+      restore_form_editing();
       return 0;
     }
     if (k == '+' || k == key::fkey(2)) {
@@ -214,7 +214,7 @@ int save_return() {
     else beep();
   }
   eop_key = wrap_key;
-  setup();
+  restore_form_editing();
   if (std::memcmp(remembered, cfile, sizeof cfile) != 0) sort_dir = 1;
   return 1;
 }

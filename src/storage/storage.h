@@ -1,5 +1,7 @@
 // Return storage: the return file (saving and recall), the return directory lists and file
-// maintenance.
+// maintenance. It owns the return lists (dir, dir_ctr, sel, taxdir, save_dir, save_trailer) and
+// may call calc, forms, screen and what is below them; back into form editing only through the
+// hook restore_form_editing.
 #pragma once
 
 #include <cstdint>

@@ -386,6 +386,7 @@ int run(const Options& o) {
 
 int main(int argc, char** argv) {
   de91::platform::ignore_file_size_limit();
+  de91::install_hooks();
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
     return written_out();

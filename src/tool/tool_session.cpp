@@ -1,3 +1,4 @@
+#include "forms/work_file.h"
 #include "tool/tool_session.h"
 
 #include <dirent.h>

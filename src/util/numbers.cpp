@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

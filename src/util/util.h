@@ -1,5 +1,6 @@
 // Number, money, percentage, date and fixed-width text helpers, and the file-system helpers built
-// on the drive layer. Every displayed and every computed amount passes through these.
+// on the drive layer. Every displayed and every computed amount passes through these. It owns
+// amount_held (an amount held at its limit) and may call platform and settings (whole_dol).
 #pragma once
 
 #include <cstddef>

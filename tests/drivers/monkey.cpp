@@ -351,6 +351,7 @@ bool read_replay(const std::string& path, std::vector<int>& keys) {
 }
 
 int run(int argc, char** argv) {
+  install_hooks();
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

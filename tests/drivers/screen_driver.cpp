@@ -99,6 +99,7 @@ constexpr int kPrintTop = 3, kPrintLeft = 13, kPrintBottom = 22, kPrintRight = 7
 }  // namespace
 
 int main(int argc, char** argv) {
+  de91::install_hooks();
   if (argc < 4) {
     std::fputs("usage: de91_screen_driver FILE PAGE menu|list|fields|prompt|printer [EOP_KEY]\n",
                stderr);

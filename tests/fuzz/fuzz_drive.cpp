@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
@@ -28,6 +29,7 @@ void remove_drive() {
 }  // namespace
 
 void make_drive(std::initializer_list<const char*> data_files) {
+  install_hooks();
   std::string tmpl = (fs::temp_directory_path() / "de91-fuzz-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) {
     std::perror("mkdtemp");

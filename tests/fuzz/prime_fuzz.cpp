@@ -10,6 +10,7 @@
 #include "return_checks.h"
 #include "federal/federal.h"
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"

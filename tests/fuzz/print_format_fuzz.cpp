@@ -9,6 +9,7 @@
 #include "fuzz_drive.h"
 #include "forms/forms.h"
 #include "forms/value_records.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "print/end_marks.h"
 #include "print/print.h"

@@ -1,3 +1,4 @@
+#include "forms/work_file.h"
 #include "support/shipped_forms.h"
 
 #include <gtest/gtest.h>

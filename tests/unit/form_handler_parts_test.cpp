@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "unit/screen_record.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "federal/federal.h"
 #include "forms/forms.h"
 #include "platform/platform.h"

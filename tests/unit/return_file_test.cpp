@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"

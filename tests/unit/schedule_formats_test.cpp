@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "print/print.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "forms/forms.h"

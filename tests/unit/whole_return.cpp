@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "calc/calc.h"
+#include "editor/editor.h"
 #include "screen/screen.h"
 
 namespace de91::test {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/forms.h"
+#include "forms/work_file.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "shell/shell.h"

@@ -1,10 +1,11 @@
 // The command menu of form editing (F5).
 #include "calculator/calculator.h"
+#include "editor/editor.h"
 #include "federal/federal.h"
 #include "forms/forms.h"
 #include "print/print.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "storage/storage.h"
 
 namespace de91 {
@@ -59,7 +60,7 @@ int choice_F5_menu(int type, int copy, int fld, int inst) {
       case '7':
       case key::ALT_S:
         restore_rows();
-        sys_options();
+        open_system_options();
         load_forms(type);
         return 0;
       case 'P':

@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "federal/federal.h"
 #include "forms/forms.h"
 #include "platform/platform.h"
 #include "screen/screen.h"

@@ -5,11 +5,12 @@
 
 #include "calc/calc.h"
 #include "calculator/calculator.h"
+#include "editor/editor.h"
 #include "federal/federal.h"
 #include "forms/forms.h"
 #include "print/print.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 #include "storage/storage.h"
 #include "util/util.h"
 
@@ -269,7 +270,7 @@ int form_handler(int inst) {
         redraw = true;
         break;
       case key::ALT_S:
-        sys_options();
+        open_system_options();
         load_forms(t);
         redraw = true;
         break;

@@ -1,6 +1,7 @@
 // The form handler's commands that work on the return's instances: deleting forms and the review
 // list.
 #include "calc/calc.h"
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
 
@@ -15,8 +16,6 @@ bool instance_still(int inst, int type, int copy) {
   return inst >= 0 && inst <= ctr5 && inst < kMaxInstances && actforms[inst].aform == type &&
          actforms[inst].copy == copy;
 }
-
-int deletion_serial = 0;
 
 int find_instance(int type, int copy) {
   if (type == 1 || type == 2) return actforms[0].aform == type && copy == 1 ? 0 : -1;

@@ -1,4 +1,4 @@
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

@@ -2,10 +2,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
 #include "screen/system_screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
 

@@ -1,12 +1,11 @@
 // The forms list (F8): every form with a screen, those the return holds shown bright; picking one
 // opens it, adding it first when the return lacks it, or offers its copies.
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "settings/settings.h"
 
 namespace de91 {
-
-uint16_t formseq[100];
 
 namespace {
 

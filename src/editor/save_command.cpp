@@ -1,5 +1,6 @@
 // Saving the return from inside a form.
 #include "calc/calc.h"
+#include "editor/editor.h"
 #include "forms/forms.h"
 #include "storage/storage.h"
 

@@ -6,7 +6,8 @@
 
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "forms/work_file.h"
+#include "settings/settings.h"
 #include "util/util.h"
 
 namespace de91 {

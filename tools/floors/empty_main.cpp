@@ -1,0 +1,2 @@
+// The program of the floors' link checks: nothing but the library it is linked with whole.
+int main() { return 0; }
