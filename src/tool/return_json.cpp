@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string.h>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -41,17 +42,38 @@ constexpr std::string_view kTopKeys[] = {"description", "forms", "trailer", "res
                                          "whole_dol"};
 constexpr int kTrailerDigits = 2 * sizeof save_trailer;
 constexpr std::string_view kRecordKeys[] = {"form", "copy", "parent", "fields", "overrides"};
+// The place of a record's key in kRecordKeys, -1 for a key that is none of them: told by its
+// length first, so that a key is compared with one or two of known length.
+int record_key(std::string_view key) {
+  switch (key.size()) {
+    case 4: return key == "form" ? 0 : key == "copy" ? 1 : -1;
+    case 6: return key == "parent" ? 2 : key == "fields" ? 3 : -1;
+    case 9: return key == "overrides" ? 4 : -1;
+    default: return -1;
+  }
+}
+static_assert(kRecordKeys[0] == "form" && kRecordKeys[1] == "copy" && kRecordKeys[2] == "parent" &&
+              kRecordKeys[3] == "fields" && kRecordKeys[4] == "overrides");
 
 bool valid_type(int t) { return t > 0 && t < kFormTypes; }
 
 // A form code's characters as one word, the first in the lowest byte, so that a code is found
-// with one comparison for each type.
+// by a hash of its word.
 constexpr size_t kCodeBytes = sizeof(uint64_t);
 constexpr uint64_t code_word(std::string_view code) {
   uint64_t w = 0;
   for (size_t i = 0; i < code.size() && i < kCodeBytes; ++i)
     w |= uint64_t{static_cast<unsigned char>(code[i])} << (8 * i);
   return w;
+}
+// The same from two loads of four bytes, which overlap for a code shorter than a word.
+uint64_t loaded_code_word(std::string_view code) {
+  const size_t n = code.size();
+  if (std::endian::native != std::endian::little || n < 4) return code_word(code);
+  uint32_t head, tail;
+  std::memcpy(&head, code.data(), sizeof head);
+  std::memcpy(&tail, code.data() + n - sizeof tail, sizeof tail);
+  return head | uint64_t{tail} << (8 * (n - sizeof tail));
 }
 struct CodeWord {
   uint64_t word = 0;
@@ -66,12 +88,35 @@ constexpr std::array<CodeWord, kFormTypes> kCodeWords = [] {
   }
   return words;
 }();
+// The slot of a code's word among 2^kCodeHashBits: the top bits of its product with kCodeHash,
+// the first odd multiplier from a fixed start that gives every form code a slot of its own.
+constexpr int kCodeHashBits = 6;
+constexpr size_t code_slot(uint64_t word, uint64_t multiplier) {
+  return static_cast<size_t>((word * multiplier) >> (64 - kCodeHashBits));
+}
+constexpr uint64_t kCodeHash = [] {
+  for (uint64_t m = 0x9E3779B97F4A7C15u;; m += 2) {
+    bool taken[size_t{1} << kCodeHashBits] = {};
+    bool apart = true;
+    for (int t = 1; t < kFormTypes && apart; ++t) {
+      const size_t slot = code_slot(kCodeWords[t].word, m);
+      apart = !taken[slot];
+      taken[slot] = true;
+    }
+    if (apart) return m;
+  }
+}();
+constexpr auto kCodeSlots = [] {
+  std::array<uint8_t, size_t{1} << kCodeHashBits> slots{};
+  for (int t = 1; t < kFormTypes; ++t)
+    slots[code_slot(kCodeWords[t].word, kCodeHash)] = static_cast<uint8_t>(t);
+  return slots;
+}();
 int type_of_code(std::string_view code) {
   if (code.empty() || code.size() > kCodeBytes) return 0;
-  const uint64_t w = code_word(code);
-  for (int t = 1; t < kFormTypes; ++t)
-    if (kCodeWords[t].word == w && kCodeWords[t].size == code.size()) return t;
-  return 0;
+  const uint64_t w = loaded_code_word(code);
+  const int t = kCodeSlots[code_slot(w, kCodeHash)];
+  return t != 0 && kCodeWords[t].word == w && kCodeWords[t].size == code.size() ? t : 0;
 }
 
 // The trailer's bytes are written only when one of them is not 0, as a saved return seldom has.
@@ -113,7 +158,7 @@ bool trailer_from(std::string_view text) {
 }
 
 // Text into a fixed-width field: blank-padded to `width`, then the terminator.
-void pad_into(char* dst, const std::string& text, size_t width) {
+void pad_into(char* dst, std::string_view text, size_t width) {
   size_t n = text.size() < width ? text.size() : width;
   std::memset(dst, ' ', width);
   std::memcpy(dst, text.data(), n);
@@ -432,12 +477,10 @@ bool Importer<Value>::read_record(const Value& rec, size_t index) {
   // The record's members in one pass, in the order of kRecordKeys.
   Value members[std::size(kRecordKeys)];
   if (!rec.each_member([&](std::string_view key, const Value& value) {
-        for (size_t k = 0; k < std::size(kRecordKeys); ++k)
-          if (key == kRecordKeys[k]) {
-            if (!members[k].present()) members[k] = value;
-            return true;
-          }
-        return fail("unknown key \"" + std::string(key) + "\"");
+        const int k = record_key(key);
+        if (k < 0) return fail("unknown key \"" + std::string(key) + "\"");
+        if (!members[k].present()) members[k] = value;
+        return true;
       }))
     return false;
   const Value &form_key = members[0], &copy = members[1], &parent = members[2],
@@ -532,7 +575,9 @@ void put_list_header(const table5& a) {
   char* out = u.fLIST.lsupp;
   size_t n = 0;
   auto put = [&](const char* text, size_t most) {
-    for (size_t i = 0; i < most && text[i] != '\0' && n < kWidth; ++i) out[n++] = text[i];
+    const size_t k = std::min(::strnlen(text, most), kWidth - n);
+    std::memcpy(out + n, text, k);
+    n += k;
   };
   put(desc, kWidth);
   put(" Line ", kWidth);
@@ -644,11 +689,16 @@ int Importer<Value>::append_copy(int t, int parent, int fld) {
   if (x.parent == 0) f1 = f2 = fld;
   const table5 par = actforms[parent];
   const int pt = par.aform;
-  // The parent's screen in front and its copy in memory, as they mostly are already.
-  if (frminmem != pt || form[pt].copyinmem != parent) {
+  // The parent's copy in memory, for its link to the new copy; its screen is needed only for the
+  // label of its line, which the screen's copy in the cache gives as well.
+  table1a line;
+  if (form[pt].copyinmem != parent || !screen_field(pt, fld, line)) {
     load_forms(pt);
     bring_in(pt, parent);
     set_addr(pt);
+    line = frminmem == pt && fld >= 0 && fld <= form[pt].dsize && fld < kMaxScreenItems
+               ? dsupp[fld]
+               : table1a{};
   }
   const int n = ++ctr5;
   table4& ft = form[t];
@@ -661,9 +711,8 @@ int Importer<Value>::append_copy(int t, int parent, int fld) {
   a.supl = static_cast<uint8_t>(f1);
   a.supl2 = static_cast<uint8_t>(f2);
   std::memcpy(a.suplabel, "   ", sizeof a.suplabel);
-  if (frminmem == pt && fld >= 0 && fld <= form[pt].dsize && fld < kMaxScreenItems)
-    if (const char* label = dsupp[fld].label)
-      for (size_t i = 0; i + 1 < sizeof a.suplabel && label[i] != '\0'; ++i) a.suplabel[i] = label[i];
+  if (const char* label = line.label)
+    for (size_t i = 0; i + 1 < sizeof a.suplabel && label[i] != '\0'; ++i) a.suplabel[i] = label[i];
   a.nextcpy = static_cast<uint8_t>(n);
   a.lvl = static_cast<uint8_t>(par.lvl + 1);
   pad_into(a.formid, "", sizeof a.formid - 1);
