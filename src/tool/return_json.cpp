@@ -57,6 +57,18 @@ static_assert(kRecordKeys[0] == "form" && kRecordKeys[1] == "copy" && kRecordKey
 
 bool valid_type(int t) { return t > 0 && t < kFormTypes; }
 
+// The attach table's end, and that every form in it hangs on a main form itself, so that a row
+// leads to the main form of a return exactly when its parent is that form.
+constexpr int kEndOfRef = 255;
+constexpr bool every_parent_main() {
+  for (const ref_row& r : ref) {
+    if (r.supform == kEndOfRef) return true;
+    if (r.parent != 1 && r.parent != 2) return false;
+  }
+  return false;
+}
+static_assert(every_parent_main());
+
 // A form code's characters as one word, the first in the lowest byte, so that a code is found
 // by a hash of its word.
 constexpr size_t kCodeBytes = sizeof(uint64_t);
@@ -429,6 +441,7 @@ template <class Value>
 bool Importer<Value>::import(const Value& doc) {
   place_ = Place::none;
   held_.clear();
+  held_.reserve(kMaxInstances);
   space_known_ = false;
   attach_ = {};
   return [&] {
@@ -561,7 +574,16 @@ template <class Value>
 const typename Importer<Value>::Attach& Importer<Value>::attach(int t) {
   Attach& a = attach_[t];
   if (!a.known) {
-    get_xref_ptr(t, &a.parent, &a.first, &a.last);
+    // As get_xref_ptr finds it: every row's parent being a main form, a row leads to this
+    // return's main form when its parent is that form.
+    const int main_form = actforms[0].aform;
+    for (const ref_row& r : ref) {
+      if (r.supform == kEndOfRef) break;
+      if (r.supform != t || r.parent != main_form) continue;
+      if (a.first == 0) a.first = r.field_no;
+      a.parent = r.parent;
+      a.last = r.field_no;
+    }
     a.known = true;
   }
   return a;
@@ -661,7 +683,8 @@ bool Importer<Value>::add_supporting(int t, const Value& copy, const Parent& par
                 " is " + std::to_string(next_copy));
   if (form[t].scroffset == 0)
     return fail("form " + std::string(form_code[t]) + " is not available");
-  if (t != kListForm && ok_to_add_form(t) != 0)
+  // Whether the form attaches, as ok_to_add_form tells for a form that is not a main form.
+  if (t != kListForm && attach(t).parent == 0)
     return fail(std::string(form_code[t]) + " does not attach to " + form_code[actforms[0].aform]);
   if (ctr5 + 1 >= kMaxInstances)
     return fail("a return holds at most " + std::to_string(kMaxInstances) + " forms");
@@ -790,12 +813,12 @@ bool Importer<Value>::find_parent(int t, const Parent& parent, int& inst, int& f
 
 template <class Value>
 bool Importer<Value>::store_fields(int t, const Value& fields) {
+  std::string why;
   return fields.each_member([&](std::string_view name, const Value& value) {
     std::span<const NamedField> ks = fields_named(t, name);
     if (ks.empty()) return fail("unknown field \"" + std::string(name) + "\"");
     const FieldInput input = value.input();
     for (const NamedField& f : ks) {
-      std::string why;
       const table1a& d = dsupp[f.field];
       if (d.uval == nullptr)
         return fail("field \"" + std::string(name) + "\": has no place in the record");
