@@ -69,6 +69,30 @@ constexpr bool every_parent_main() {
 }
 static_assert(every_parent_main());
 
+// Where a type hangs on a main form, as get_xref_ptr finds it: the main form, and the first and
+// last of the fields it hangs on; none where it does not attach.
+struct Attach {
+  int parent = 0, first = 0, last = 0;
+};
+constexpr auto kAttach = [] {
+  std::array<std::array<Attach, kFormTypes>, 3> out{};
+  for (int main_form = 1; main_form <= 2; ++main_form)
+    for (const ref_row& r : ref) {
+      if (r.supform == kEndOfRef) break;
+      if (r.parent != main_form || r.supform >= kFormTypes) continue;
+      Attach& a = out[main_form][r.supform];
+      if (a.first == 0) a.first = r.field_no;
+      a.parent = r.parent;
+      a.last = r.field_no;
+    }
+  return out;
+}();
+// Where type t hangs on this return's main form.
+const Attach& attach(int t) {
+  const int m = actforms[0].aform;
+  return kAttach[m == 1 || m == 2 ? m : 0][t];
+}
+
 // A form code's characters as one word, the first in the lowest byte, so that a code is found
 // by a hash of its word.
 constexpr size_t kCodeBytes = sizeof(uint64_t);
@@ -353,11 +377,7 @@ class Importer {
     std::string_view unknown;
     bool has_unknown = false;
   };
-  // Where a type hangs on this return's main form, as get_xref_ptr tells it.
-  struct Attach {
-    bool known = false;
-    int parent = 0, first = 0, last = 0;
-  };
+
 
   bool fail(const std::string& what) {
     error_ = place_ == Place::none ? what : where() + ": " + what;
@@ -399,7 +419,6 @@ class Importer {
     return frminmem == t;
   }
   int32_t work_space();
-  const Attach& attach(int t);
 
   enum class Place : uint8_t { none, record, code, instance };
   Place place_ = Place::none;
@@ -422,7 +441,6 @@ class Importer {
   // The work drive's free bytes as last asked, good until a copy is written out there.
   bool space_known_ = false;
   int32_t space_ = 0;
-  std::array<Attach, kFormTypes> attach_{};
 };
 
 template <class Value>
@@ -443,7 +461,6 @@ bool Importer<Value>::import(const Value& doc) {
   held_.clear();
   held_.reserve(kMaxInstances);
   space_known_ = false;
-  attach_ = {};
   return [&] {
     if (!doc.is_object()) return fail("the return must be a JSON object");
     if (!known_keys(doc, kTopKeys, "")) return false;
@@ -568,25 +585,6 @@ int32_t Importer<Value>::work_space() {
     space_known_ = true;
   }
   return space_;
-}
-
-template <class Value>
-const typename Importer<Value>::Attach& Importer<Value>::attach(int t) {
-  Attach& a = attach_[t];
-  if (!a.known) {
-    // As get_xref_ptr finds it: every row's parent being a main form, a row leads to this
-    // return's main form when its parent is that form.
-    const int main_form = actforms[0].aform;
-    for (const ref_row& r : ref) {
-      if (r.supform == kEndOfRef) break;
-      if (r.supform != t || r.parent != main_form) continue;
-      if (a.first == 0) a.first = r.field_no;
-      a.parent = r.parent;
-      a.last = r.field_no;
-    }
-    a.known = true;
-  }
-  return a;
 }
 
 // A LIST's header line: the description of the form it supports and the label of its line,
