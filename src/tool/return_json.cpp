@@ -363,6 +363,9 @@ class TokenValue {
   JsonDocument::Value v_;
 };
 
+// An instance table with no instance, copied over the table in one piece.
+const table5 kNoInstances[kMaxInstances]{};
+
 // Reads one JSON return into memory, one record at a time, as the program adds forms.
 template <class Value>
 class Importer {
@@ -466,7 +469,7 @@ bool Importer<Value>::import(const Value& doc) {
     if (!known_keys(doc, kTopKeys, "")) return false;
     zap_values();
     zap_table4();
-    for (table5& a : actforms) a = table5{};
+    std::copy(std::begin(kNoInstances), std::end(kNoInstances), std::begin(actforms));
     ctr5 = 0;
     frminmem = 0;
     datainbuff = 0;
