@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/platform.h"
+#include "screen/type_letter.h"
 #include "util/util.h"
 
 namespace de91::tool {
@@ -48,10 +49,19 @@ bool whole_number(const FieldInput& value, int64_t least, int64_t most, int64_t&
   return out >= least && out <= most;
 }
 
-// Whether a text is ASCII but its control characters, as most texts of a return are.
+// Whether a text is ASCII but its control characters (0x20 to 0x7F), as most texts of a return
+// are: eight bytes at a time, a byte below 0x20 or from 0x80 on marking its word.
 bool ascii_text(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const char* p = text.data();
+  size_t n = text.size();
+  for (; n >= sizeof(uint64_t); p += sizeof(uint64_t), n -= sizeof(uint64_t)) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (((w | ((w - 0x20 * kOnes) & ~w)) & kHighs) != 0) return false;
+  }
   bool ascii = true;
-  for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) - 0x20u < 0x60u;
+  for (; n > 0; ++p, --n) ascii = ascii && static_cast<unsigned char>(*p) - 0x20u < 0x60u;
   return ascii;
 }
 
@@ -176,63 +186,72 @@ bool store_field_value(const table1a& d, const json& value, std::string& error) 
   return store_field_value(d, field_input(value), error);
 }
 
+namespace {
+
+// Stores a text into a text (A) or one-character (B Y) field, as store_field_value.
+bool store_text(const table1a& d, char type, std::string_view text, std::string& error) {
+  const bool emptied = type == 'A' && !text.empty() && text[0] == '\0';
+  if (emptied) text.remove_prefix(1);
+  // A text of ASCII but its control characters is stored as it is, as it has the same codes in
+  // CP437.
+  std::string converted;
+  std::string_view bytes = text;
+  if (!ascii_text(text)) {
+    if (!utf8_to_cp437_exact(text, converted, error)) return false;
+    bytes = converted;
+  }
+  if (type == 'A') {
+    const size_t lead = emptied ? 1 : 0;
+    if (lead + bytes.size() > d.len) {
+      error = "is longer than the field's " + std::to_string(d.len) + " characters";
+      return false;
+    }
+    std::memset(d.sval(), ' ', d.len);
+    if (emptied) d.sval()[0] = '\0';
+    std::memcpy(d.sval() + lead, bytes.data(), bytes.size());
+    d.sval()[d.len] = '\0';
+    return true;
+  }
+  if (bytes.size() > 1) {
+    error = "must be a one-character text";
+    return false;
+  }
+  *d.sval() = bytes.empty() ? (type == 'Y' ? '_' : ' ') : bytes[0];
+  return true;
+}
+
+bool store_whole(const table1a& d, char type, const FieldInput& value, std::string& error) {
+  int64_t most = type == 'I' ? kShortMost : kMost;
+  int64_t least = -most;
+  int64_t v = 0;
+  if (!whole_number(value, least, most, v)) {
+    error = "must be a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+    return false;
+  }
+  if (type == 'I')
+    *d.ival() = static_cast<int16_t>(v);
+  else
+    *d.dval() = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
 bool store_field_value(const table1a& d, const FieldInput& value, std::string& error) {
-  char type = decode_type(d.dcode);
+  const char type = type_letter(d.dcode);
   const bool is_text = value.kind == FieldInput::Kind::text;
   switch (type) {
     case 'A':
     case 'B':
-    case 'Y': {
+    case 'Y':
       if (!is_text) {
         error = type == 'A' ? "must be a text" : "must be a one-character text";
         return false;
       }
-      std::string_view text = value.text;
-      const bool emptied = type == 'A' && !text.empty() && text[0] == '\0';
-      if (emptied) text.remove_prefix(1);
-      // A text of ASCII but its control characters is stored as it is, as it has the same codes
-      // in CP437.
-      std::string converted;
-      std::string_view bytes = text;
-      if (!ascii_text(text)) {
-        if (!utf8_to_cp437_exact(text, converted, error)) return false;
-        bytes = converted;
-      }
-      if (type == 'A') {
-        const size_t lead = emptied ? 1 : 0;
-        if (lead + bytes.size() > d.len) {
-          error = "is longer than the field's " + std::to_string(d.len) + " characters";
-          return false;
-        }
-        std::memset(d.sval(), ' ', d.len);
-        if (emptied) d.sval()[0] = '\0';
-        std::memcpy(d.sval() + lead, bytes.data(), bytes.size());
-        d.sval()[d.len] = '\0';
-        return true;
-      }
-      if (bytes.size() > 1) {
-        error = "must be a one-character text";
-        return false;
-      }
-      *d.sval() = bytes.empty() ? (type == 'Y' ? '_' : ' ') : bytes[0];
-      return true;
-    }
+      return store_text(d, type, value.text, error);
     case 'I':
-    case 'N': {
-      int64_t most = type == 'I' ? kShortMost : kMost;
-      int64_t least = -most;
-      int64_t v = 0;
-      if (!whole_number(value, least, most, v)) {
-        error =
-            "must be a whole number from " + std::to_string(least) + " to " + std::to_string(most);
-        return false;
-      }
-      if (type == 'I')
-        *d.ival() = static_cast<int16_t>(v);
-      else
-        *d.dval() = static_cast<int32_t>(v);
-      return true;
-    }
+    case 'N':
+      return store_whole(d, type, value, error);
     default: {
       int64_t v = 0;
       if (!is_text || !amount_form(value.text, v)) {

@@ -47,5 +47,44 @@ TEST(FieldValues, UTF8TextsBecomeTheirCP437BytesOrAreRefusedWithTheReason) {
   EXPECT_EQ(out, all + "\x82");
 }
 
+// A byte that is not plain ASCII is found wherever it stands in a text of any length, in the
+// first eight bytes, a later eight or the bytes after the last eight.
+TEST(FieldValues, ACharacterBeyondPlainASCIIIsFoundAtEveryPlace) {
+  struct Case {
+    std::string inserted;
+    std::string stored;  // what it becomes; empty when refused
+    std::string error;
+  };
+  const Case cases[] = {
+      {std::string(1, '\0'), "", "holds the control character U+0000"},
+      {"\x01", "", "holds the control character U+0001"},
+      {"\x1F", "", "holds the control character U+001F"},
+      {" ", " ", ""},
+      {"~", "~", ""},
+      {"\x7F", "\x7F", ""},
+      {"\xC3\xA9", "\x82", ""},
+      {"\x80", "", "is not UTF-8"},
+      {"\xFF", "", "is not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    for (size_t length = 1; length <= 24; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        const std::string text =
+            std::string(at, 'A') + c.inserted + std::string(length - at - 1, 'Z');
+        SCOPED_TRACE(::testing::Message() << "byte " << static_cast<int>(
+                                                 static_cast<unsigned char>(c.inserted[0]))
+                                          << " at " << at << " of " << length);
+        std::string out, error;
+        const bool taken = tool::utf8_to_cp437_exact(text, out, error);
+        EXPECT_EQ(taken, c.error.empty());
+        if (taken)
+          EXPECT_EQ(out, std::string(at, 'A') + c.stored + std::string(length - at - 1, 'Z'));
+        else
+          EXPECT_EQ(error, c.error);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace de91

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "calc/calc.h"
 #include "forms/forms.h"
+#include "shell/shell.h"
 #include "support/shipped_forms.h"
 #include "tool/tool_session.h"
 
@@ -123,6 +125,82 @@ TEST(ReturnJson, ImportLinksParentsAsAddingTheFormsDoes) {
   EXPECT_EQ(std::string(u.fLIST.lsupp), "Form 1 Resident Return 1991 Line 10     ");
 }
 
+// The instance table an import builds is the one the program builds adding the same forms on
+// the same lines in the same order, forms added while another form's screen is in front included.
+TEST(ReturnJson, ImportBuildsTheInstanceTableTheProgramsAddingBuilds) {
+  test::ShippedForms shipped;
+  // The screens left kept in the cache as de91-tool keeps them, so that a schedule is added while
+  // the main form's screen is there and a list's is in front.
+  alloc_space();
+  import_export(R"({"forms": [
+      {"form": "MA1"},
+      {"form": "LIST", "parent": {"form": "MA1", "line": "line10"}},
+      {"form": "MAE1"},
+      {"form": "LIST", "parent": {"form": "MAE1", "line": "line1a"}},
+      {"form": "MAEBED"},
+      {"form": "MABD"},
+      {"form": "LIST", "parent": {"form": "MAE1", "line": "line1b"}},
+      {"form": "MA2210"}]})");
+  const int imported_count = ctr5;
+  table5 imported[kMaxInstances];
+  std::copy(std::begin(actforms), std::end(actforms), std::begin(imported));
+  table4 imported_types[kFormTypes];
+  std::copy(std::begin(form), std::end(form), std::begin(imported_types));
+  load_forms(1);
+  const std::string imported_flags(reinterpret_cast<const char*>(form_flags(1)),
+                                   static_cast<size_t>(flag_count(1)));
+
+  // The same forms added as the program adds them to the main form alone: each schedule on its
+  // line of the main form, each list on the line it supports.
+  std::string error;
+  ASSERT_TRUE(tool::return_from_json(json::parse(R"({"forms": [{"form": "MA1"}]})"), error));
+  auto line_of = [](int t, const char* name) {
+    BindingList b = binding_of(t);
+    for (int k = 0; k < b.count; ++k)
+      if (b.fields[k].name != nullptr && std::string(b.fields[k].name) == name) return k;
+    return -1;
+  };
+  auto schedule = [](int t) {
+    int p = 0, f1 = 0, f2 = 0;
+    get_xref_ptr(t, &p, &f1, &f2);
+    return newentry(t, 0, f1);
+  };
+  ASSERT_GT(newentry(kListForm, 0, line_of(1, "line10")), 0);
+  const int mae1 = schedule(form_type_of("MAE1"));
+  ASSERT_GT(mae1, 0);
+  ASSERT_GT(newentry(kListForm, mae1, line_of(form_type_of("MAE1"), "line1a")), 0);
+  ASSERT_GT(schedule(form_type_of("MAEBED")), 0);
+  ASSERT_GT(schedule(form_type_of("MABD")), 0);
+  ASSERT_GT(newentry(kListForm, mae1, line_of(form_type_of("MAE1"), "line1b")), 0);
+  ASSERT_GT(schedule(form_type_of("MA2210")), 0);
+
+  ASSERT_EQ(ctr5, imported_count);
+  for (int i = 1; i <= ctr5; ++i) {
+    SCOPED_TRACE(i);
+    const table5 &a = actforms[i], &b = imported[i];
+    EXPECT_EQ(a.aform, b.aform);
+    EXPECT_EQ(a.copy, b.copy);
+    EXPECT_EQ(a.supf, b.supf);
+    EXPECT_EQ(a.supc, b.supc);
+    EXPECT_EQ(a.supl, b.supl);
+    EXPECT_EQ(a.supl2, b.supl2);
+    EXPECT_STREQ(a.suplabel, b.suplabel);
+    EXPECT_EQ(a.nextcpy, b.nextcpy);
+    EXPECT_EQ(a.lvl, b.lvl);
+    EXPECT_STREQ(a.formid, b.formid);
+  }
+  for (int t = 1; t < kFormTypes; ++t) {
+    SCOPED_TRACE(form_code[t]);
+    EXPECT_EQ(form[t].inuse, imported_types[t].inuse);
+    EXPECT_EQ(form[t].firstcpy, imported_types[t].firstcpy);
+    EXPECT_EQ(form[t].lastcpy, imported_types[t].lastcpy);
+  }
+  load_forms(1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(form_flags(1)),
+                        static_cast<size_t>(flag_count(1))),
+            imported_flags);
+}
+
 TEST(ReturnJson, RefusesWhatTheProgramCouldNotHoldNamingTheRecordAndKey) {
   test::ShippedForms shipped;
   struct Case {
@@ -223,6 +301,48 @@ TEST(ReturnJson, RefusesWhatTheProgramCouldNotHoldNamingTheRecordAndKey) {
     EXPECT_EQ(doc.library(), nullptr);
     EXPECT_FALSE(tool::return_from_json(doc, read_error));
     EXPECT_EQ(read_error, error);
+  }
+}
+
+// A form that may have several copies is added only while the work drive has room for one more
+// written out, and a form of one copy whatever its room; the same for each copy of the return.
+TEST(ReturnJson, CopiesAreAddedOnlyWithRoomOnTheWorkDrive) {
+  test::ShippedForms shipped;
+  const std::string two_lists = R"({"forms": [
+      {"form": "MA1"},
+      {"form": "LIST", "parent": {"form": "MA1", "line": "line10"}},
+      {"form": "MAE1"},
+      {"form": "LIST", "parent": {"form": "MAE1", "line": "line1a"}}]})";
+  const std::string one_copy_forms = R"({"forms": [{"form": "MA1"}, {"form": "MAE1"}]})";
+  struct Case {
+    const char* free_bytes;
+    const std::string& text;
+    const char* message;  // null: taken
+  };
+  const char* const kShort = "forms[1] (LIST): not enough temporary work space for another copy";
+  const Case cases[] = {
+      {"0", two_lists, kShort},
+      {"19999", two_lists, kShort},
+      {"20000", two_lists, nullptr},
+      {"500000", two_lists, nullptr},
+      {"0", one_copy_forms, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.free_bytes) + " free: " + c.text);
+    test::ScopedEnv room("DE91_FREE_C", c.free_bytes);
+    std::string error;
+    tool::JsonDocument doc;
+    ASSERT_TRUE(tool::parse_json(c.text, doc, error)) << error;
+    EXPECT_EQ(tool::return_from_json(doc, error), c.message == nullptr) << error;
+    if (c.message != nullptr) {
+      EXPECT_EQ(error, c.message);
+    }
+    // Again as the library reads the text, right after the return before, as de91-tool reads
+    // one return after another.
+    EXPECT_EQ(tool::return_from_json(json::parse(c.text), error), c.message == nullptr) << error;
+    if (c.message != nullptr) {
+      EXPECT_EQ(error, c.message);
+    }
   }
 }
 
