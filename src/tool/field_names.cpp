@@ -34,11 +34,34 @@ constexpr size_t suffix_size(int index) {
   return index < 0 ? 0 : index < 10 ? 3 : index < 100 ? 4 : 5;
 }
 
+// Whether the n bytes at a and at b agree, compared a word at a time, the last word overlapping
+// the one before it, without a call to compare them.
+inline bool same_bytes(const char* a, const char* b, size_t n) {
+  auto word = [](const char* at, auto w) {
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (word(a + i, uint64_t{}) != word(b + i, uint64_t{})) return false;
+    return word(a + n - 8, uint64_t{}) == word(b + n - 8, uint64_t{});
+  }
+  if (n >= 4)
+    return word(a, uint32_t{}) == word(b, uint32_t{}) &&
+           word(a + n - 4, uint32_t{}) == word(b + n - 4, uint32_t{});
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Whether `text` is the name of field entry e with its element, as a return spells it: the
 // element in decimal without leading zeros.
 constexpr bool spelled(std::string_view text, const NamedField& e) {
   const size_t n = e.name.size();
-  if (text.size() != n + suffix_size(e.index) || text.substr(0, n) != e.name) return false;
+  if (text.size() != n + suffix_size(e.index)) return false;
+  if (std::is_constant_evaluated() ? text.substr(0, n) != e.name
+                                   : !same_bytes(text.data(), e.name.data(), n))
+    return false;
   if (e.index < 0) return true;
   if (text[n] != '[' || text.back() != ']') return false;
   int v = e.index;

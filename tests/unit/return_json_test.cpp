@@ -560,6 +560,14 @@ TEST(ReturnJson, AmountTextsHaveExactlyTwoDecimals) {
                         {"1,000.00", false, 0},
                         {".50", false, 0},
                         {"+1.00", false, 0},
+                        {"9999999.99", true, 999999999},
+                        {"-9999999.99", true, -999999999},
+                        {"10000000.00", true, 1000000000},
+                        {"1/.00", false, 0},
+                        {"1:.00", false, 0},
+                        {"12.0:", false, 0},
+                        {"12./0", false, 0},
+                        {"-1a23456.00", false, 0},
                         {"", false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
