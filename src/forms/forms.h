@@ -1,7 +1,8 @@
-// The forms engine: the form definition table, the instance table, the current form context that
-// selects which screen tables, flag bytes and value record the rest of the system works on, the
-// value records and their binding to screen fields, field validation, and the start-up reading of
-// the forms list and of the form screen file's offsets. It is the model of a return: it owns the
+// The forms engine: the instance table, the setting of the current form context (set_addr, over
+// the form tables the screen engine declares) that selects which screen tables, flag bytes and
+// value record the rest of the system works on, the value records and their binding to screen
+// fields, field validation, and the start-up reading of the forms list and of the form screen
+// file's offsets. It is the model of a return: it owns the
 // instances (actforms, ctr5), the flag bytes (puser, pMA1 ...), the value records (fMA1, u), the
 // return's name (cfile, cdesc), the list rows (formseq, fctr, dr), deletion_serial and the work
 // file of temporary storage (tempname, tempfl), and the hooks restore_form_editing and
