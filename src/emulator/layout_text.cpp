@@ -40,8 +40,14 @@ std::string layout_text(const Layout& layout) {
       line[static_cast<size_t>(col)] = c.glyph;
     }
     for (const std::u32string& line : rows) {
-      for (char32_t g : line) platform::append_utf8(out, g);
-      out += '\n';
+      // Room for the longest UTF-8 of every glyph and the line end, given back after.
+      const size_t at = out.size();
+      out.resize(at + 3 * line.size() + 1);
+      char* const start = out.data() + at;
+      char* q = start;
+      for (char32_t g : line) q = platform::utf8_at(q, g);
+      *q++ = '\n';
+      out.resize(at + static_cast<size_t>(q - start));
     }
   }
   return out;

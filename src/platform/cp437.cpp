@@ -58,18 +58,27 @@ constexpr char32_t kCp437[256] = {
 void put_utf8(std::string& out, char32_t u) {
   if (u < 0x80) {
     out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
+    return;
   }
+  char bytes[3];
+  out.append(bytes, static_cast<size_t>(utf8_at(bytes, u) - bytes));
 }
 
-
 }  // namespace
+
+char* utf8_at(char* q, char32_t u) {
+  if (u < 0x80) {
+    *q++ = static_cast<char>(u);
+  } else if (u < 0x800) {
+    *q++ = static_cast<char>(0xC0 | (u >> 6));
+    *q++ = static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    *q++ = static_cast<char>(0xE0 | (u >> 12));
+    *q++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    *q++ = static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return q;
+}
 
 long decode_utf8(std::string_view text, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };

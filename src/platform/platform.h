@@ -172,6 +172,9 @@ int unicode_to_cp437(char32_t u);
 std::string cp437_to_utf8(std::string_view text);
 // Appends the UTF-8 bytes of a character of the Basic Multilingual Plane.
 void append_utf8(std::string& out, char32_t u);
+// Writes u as UTF-8 at q, which has room for three bytes (a character of the Basic Multilingual
+// Plane, as every character table of the system is); the end.
+char* utf8_at(char* q, char32_t u);
 // Characters without a CP437 code become '?'.
 std::string utf8_to_cp437(std::string_view text);
 // Decodes the UTF-8 character at text[i] and moves i past it; a malformed sequence gives -1 and
