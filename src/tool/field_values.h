@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "screen/screen.h"
+#include "screen/type_letter.h"
 
 namespace de91::tool {
 
@@ -50,5 +51,32 @@ FieldInput field_input(const json& value);
 // leading U+0000 as the zero byte field_text_utf8 writes.
 bool store_field_value(const table1a& d, const json& value, std::string& error);
 bool store_field_value(const table1a& d, const FieldInput& value, std::string& error);
+
+// The kind of a whole number of 32 bits (N), the last kind that is not an amount.
+inline constexpr int kKindN = 4;
+static_assert(scrfmt::kTypeLetters[kKindN] == 'N');
+// Stores an amount text of seven whole digits or fewer ("-1234567.89", always within what an
+// amount holds) into an amount field, inline; false, storing nothing, for any other value or
+// field, which store_field_value then stores or refuses.
+inline bool store_short_amount(const table1a& d, const FieldInput& value) {
+  if (value.kind != FieldInput::Kind::text || field_kind(d.dcode) <= kKindN) return false;
+  const char* p = value.text.data();
+  const char* const end = p + value.text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (end - p < 4 || end - p > 10 || end[-3] != '.') return false;
+  uint32_t v = 0;
+  for (; p < end - 3; ++p) {
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  const auto tenths = static_cast<unsigned>(end[-2] - '0');
+  const auto cents = static_cast<unsigned>(end[-1] - '0');
+  if (tenths > 9 || cents > 9) return false;
+  v = v * 100 + tenths * 10 + cents;
+  *d.dval() = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+  return true;
+}
 
 }  // namespace de91::tool

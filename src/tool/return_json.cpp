@@ -729,7 +729,7 @@ bool Importer<Value>::store_fields(int t, const Value& fields) {
       const table1a& d = dsupp[f.field];
       if (d.uval == nullptr)
         return fail("field \"" + std::string(name) + "\": has no place in the record");
-      if (!store_field_value(d, input, why))
+      if (!store_short_amount(d, input) && !store_field_value(d, input, why))
         return fail("field \"" + std::string(name) + "\": " + why);
     }
     return true;

@@ -86,5 +86,49 @@ TEST(FieldValues, ACharacterBeyondPlainASCIIIsFoundAtEveryPlace) {
   }
 }
 
+// The inline store of a short amount either declines or stores what store_field_value stores,
+// for every kind of field and for texts at the edges of its reach.
+TEST(FieldValues, AShortAmountStoredInlineIsWhatTheFullStoreGives) {
+  const char* const texts[] = {"12.50",       "-0.05",        "0.00",        "-0.00",
+                               "9999999.99",  "-9999999.99",  "10000000.00", "21474836.47",
+                               "21474836.48", "12.5",         "12.505",      ".50",
+                               "-.50",        "+1.00",        "1/.00",       "1:.00",
+                               "12.0:",       "12./0",        "-1a23456.00", "",
+                               "-",           "--1.00",       "1.00 ",       "00000001.00"};
+  // The first six, of seven whole digits or fewer, go inline into each of the 11 amount kinds.
+  int stored_inline = 0;
+  for (int kind = 0; kind < 16; ++kind) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string("kind ") + std::to_string(kind) + " text \"" + text + "\"");
+      tool::FieldInput in;
+      in.kind = tool::FieldInput::Kind::text;
+      in.text = text;
+      char fast_area[16] = {}, full_area[16] = {};
+      table1a fast{}, full{};
+      fast.dcode = full.dcode = static_cast<uint8_t>(kind);
+      fast.len = full.len = 12;
+      fast.uval = fast_area;
+      full.uval = full_area;
+      std::string why;
+      if (!tool::store_short_amount(fast, in)) {
+        EXPECT_EQ(std::string(fast_area, sizeof fast_area), std::string(sizeof fast_area, '\0'));
+        continue;
+      }
+      ++stored_inline;
+      ASSERT_TRUE(tool::store_field_value(full, in, why)) << why;
+      EXPECT_EQ(*fast.dval(), *full.dval());
+    }
+  }
+  EXPECT_EQ(stored_inline, 6 * 11);
+  tool::FieldInput whole;
+  whole.kind = tool::FieldInput::Kind::whole;
+  whole.whole = 5;
+  int32_t area = 0;
+  table1a amount{};
+  amount.dcode = 5;
+  amount.uval = &area;
+  EXPECT_FALSE(tool::store_short_amount(amount, whole));
+}
+
 }  // namespace
 }  // namespace de91
