@@ -191,10 +191,9 @@ class JsonReader {
     uint32_t at;                    // its token
     uint32_t key;                   // an object's member being read: its key's token
     size_t elements;                // the elements or members read before the one being read
-    uint32_t keys;                  // an object's keys noted
-    uint64_t marks;                 // a bit for each of its first keys, by its signature
-    uint32_t few[kFewKeys];         // the tokens of its first keys
-    uint64_t signatures[kFewKeys];  // and their signatures
+    uint32_t keys;           // an object's keys noted
+    uint64_t marks;          // a bit for each of its first keys, by its length and last byte
+    uint32_t few[kFewKeys];  // the tokens of its first keys
   };
   // A key of an object, in the table of the keys of the large objects open.
   struct Seen {
@@ -366,29 +365,46 @@ class JsonReader {
   [[gnu::always_inline]] void note_key(uint32_t key) {
     Level& l = levels_[depth_ - 1];
     l.key = key;
+    if (l.keys >= kFewKeys) return note_many(l, key);
     const std::string_view name = text_of(tokens_[key]);
-    const uint64_t signature = signature_of(name);
-    if (l.keys >= kFewKeys) return note_many(l, key, signature);
     // A key whose mark no earlier key has is new; only one that has is searched for.
-    const uint64_t mark = uint64_t{1} << (signature * 0x9E3779B97F4A7C15ull >> 58);
-    if ((l.marks & mark) != 0)
-      for (uint32_t j = 0; j < l.keys; ++j)
-        if (l.signatures[j] == signature && text_of(tokens_[l.few[j]]) == name)
-          return note_twice(name);
+    const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
+    if ((l.marks & mark) != 0) return note_few(l, key, name);
     l.marks |= mark;
-    l.few[l.keys] = key;
-    l.signatures[l.keys++] = signature;
+    l.few[l.keys++] = key;
+  }
+
+  // A key's length with its last four bytes, mixed so that the top bits reach all of them.
+  [[gnu::always_inline]] static uint32_t mix_of(std::string_view key) {
+    uint32_t last = 0;
+    if (key.size() >= sizeof last) {
+      std::memcpy(&last, key.data() + key.size() - sizeof last, sizeof last);
+    } else {
+      for (size_t i = 0; i < key.size(); ++i)
+        last |= static_cast<uint32_t>(static_cast<uint8_t>(key[i])) << (8 * i);
+    }
+    return (last ^ static_cast<uint32_t>(key.size()) << 27) * 0x9E3779B1u;
+  }
+
+  // Notes key token `key` of an object of few keys whose mark an earlier key has.
+  [[gnu::noinline]] void note_few(Level& l, uint32_t key, std::string_view name) {
+    for (uint32_t j = 0; j < l.keys; ++j) {
+      const Token& t = tokens_[l.few[j]];
+      if (t.size == name.size() && text_of(t) == name) return note_twice(name);
+    }
+    l.few[l.keys++] = key;
   }
 
   // Notes a key of an object past its first kFewKeys in the table of keys, with its first keys
   // when it is the first such.
-  [[gnu::noinline]] void note_many(Level& l, uint32_t key, uint64_t signature) {
+  [[gnu::noinline]] void note_many(Level& l, uint32_t key) {
     if (l.keys == kFewKeys) {
       ++large_;
-      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j], l.signatures[j]);
+      for (uint32_t j = 0; j < kFewKeys; ++j)
+        enter_key(l.at, l.few[j], signature_of(text_of(tokens_[l.few[j]])));
     }
     ++l.keys;
-    enter_key(l.at, key, signature);
+    enter_key(l.at, key, signature_of(text_of(tokens_[key])));
   }
 
   // Enters key token `key` of object token `object` in the table of keys, noting it when the
