@@ -143,39 +143,69 @@ class JsonReader {
   // Reads the whole text in one pass, each value, key and separator in turn, with the containers
   // open around it in levels_. The source is a string, whose byte at its end is a zero byte: a
   // byte no check takes for what it looks for, so that a check for one byte needs no check of
-  // the end before it.
+  // the end before it. Blanks are skipped where a byte other than the one expected is met, and
+  // the one blank a colon or comma most often has is stepped over at once.
   bool read_all() {
     const char* p = begin_;
-    space(p);
     for (;;) {
-      if (*p == '{' || *p == '[') {
-        if (depth_ == kDeepest) return false;
-        const bool object = *p++ == '{';
-        open(object);
-        space(p);
-        if (*p != (object ? '}' : ']')) {
-          if (object && !key(p)) return false;
+      switch (*p) {
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+          p = blanks(p);
           continue;
+        case '{':
+        case '[': {
+          if (depth_ == kDeepest) return false;
+          const bool object = *p++ == '{';
+          open(object);
+          space(p);
+          if (*p != (object ? '}' : ']')) {
+            if (object && !key(p)) return false;
+            continue;
+          }
+          ++p;
+          close();
+          break;
         }
-        ++p;
-        close();
-      } else if (!scalar(p)) {
-        return false;
+        case '"':
+          if (!text(p, Kind::text)) return false;
+          break;
+        case 't':
+          if (!literal(p, "true", Kind::yes)) return false;
+          break;
+        case 'f':
+          if (!literal(p, "false", Kind::no)) return false;
+          break;
+        case 'n':
+          if (!literal(p, "null", Kind::null)) return false;
+          break;
+        default:
+          if (!number(p)) return false;
       }
       // After a value: a separator, the end of its container, or the end of the text.
       for (;;) {
-        space(p);
-        if (depth_ == 0) return p == end_;
-        Level& l = levels_[depth_ - 1];
-        ++l.elements;
-        const char c = *p++;
-        if (c == ',') {
+        if (depth_ == 0) {
           space(p);
+          return p == end_;
+        }
+        Level& l = levels_[depth_ - 1];
+        const char c = *p;
+        if (c == ',') {
+          ++l.elements;
+          p += p[1] == ' ' ? 2 : 1;
           if (l.object && !key(p)) return false;
           break;
         }
-        if (c != (l.object ? '}' : ']')) return false;
-        close();
+        if (c == (l.object ? '}' : ']')) {
+          ++l.elements;
+          ++p;
+          close();
+          continue;
+        }
+        if (!kSpace[static_cast<uint8_t>(c)]) return false;
+        p = blanks(p);
       }
     }
   }
@@ -215,10 +245,32 @@ class JsonReader {
     return space;
   }();
 
-  [[gnu::always_inline]] void space(const char*& at) const {
-    const char* p = at;
-    while (kSpace[static_cast<uint8_t>(*p)]) ++p;
-    at = p;
+  [[gnu::always_inline]] void space(const char*& p) const {
+    if (kSpace[static_cast<uint8_t>(*p)]) p = blanks(p);
+  }
+  // The first byte from p on that is not a blank; the spaces that indent a line sixteen at a
+  // time where SSE2 is there.
+  [[gnu::noinline]] const char* blanks(const char* p) const {
+    for (;;) {
+      const char c = *p;
+      if (!kSpace[static_cast<uint8_t>(c)]) return p;
+      ++p;
+#if defined(__SSE2__)
+      if (c == '\n') {
+        while (end_ - p >= 16) {
+          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          const auto other = ~static_cast<unsigned>(
+                                 _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')))) &
+                             0xFFFFu;
+          if (other != 0) {
+            p += std::countr_zero(other);
+            break;
+          }
+          p += 16;
+        }
+      }
+#endif
+    }
   }
 
   // The high bit of each of the eight bytes of w that does not stand for itself in a text; the
@@ -272,18 +324,6 @@ class JsonReader {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
   }
 
-  // A value at p other than an object or array.
-  [[gnu::always_inline]] bool scalar(const char*& p) {
-    if (p == end_) return false;
-    switch (*p) {
-      case '"': return text(p, Kind::text);
-      case 't': return literal(p, "true", Kind::yes);
-      case 'f': return literal(p, "false", Kind::no);
-      case 'n': return literal(p, "null", Kind::null);
-      default: return number(p);
-    }
-  }
-
   bool literal(const char*& p, std::string_view word, Kind kind) {
     if (static_cast<size_t>(end_ - p) < word.size() || std::string_view(p, word.size()) != word)
       return false;
@@ -322,14 +362,17 @@ class JsonReader {
 
   // A key at p of the innermost object, with its colon and the space around it.
   [[gnu::always_inline]] bool key(const char*& p) {
-    if (*p != '"' || !text(p, Kind::key)) return false;
+    if (*p != '"') {
+      space(p);
+      if (*p != '"') return false;
+    }
+    if (!text(p, Kind::key)) return false;
     note_key(used_ - 1);
     if (*p != ':') {
       space(p);
       if (*p != ':') return false;
     }
-    ++p;
-    space(p);
+    p += p[1] == ' ' ? 2 : 1;
     return true;
   }
 
