@@ -123,6 +123,7 @@ class JsonReader {
       doc.tokens_room_ = most;
     }
     tokens_ = doc.tokens_.get();
+    next_ = tokens_;
     doc.tokens_used_ = 0;
     chars_.clear();
   }
@@ -132,7 +133,7 @@ class JsonReader {
   // Reads the whole text into the document; false when the reader leaves it to the library.
   bool read() {
     const bool whole = read_all();
-    doc_.tokens_used_ = whole ? used_ : 0;
+    doc_.tokens_used_ = whole ? used() : 0;
     return whole;
   }
   // The message for the first key an object repeats, empty when none does.
@@ -157,7 +158,7 @@ class JsonReader {
           continue;
         case '{':
         case '[': {
-          if (depth_ == kDeepest) return false;
+          if (top_ == levels_.data() + kDeepest) return false;
           const bool object = *p++ == '{';
           open(object);
           space(p);
@@ -186,11 +187,11 @@ class JsonReader {
       }
       // After a value: a separator, the end of its container, or the end of the text.
       for (;;) {
-        if (depth_ == 0) {
+        if (top_ == levels_.data()) {
           space(p);
           return p == end_;
         }
-        Level& l = levels_[depth_ - 1];
+        Level& l = top_[-1];
         const char c = *p;
         if (c == ',') {
           ++l.elements;
@@ -312,7 +313,7 @@ class JsonReader {
   // The next token, every member set.
   [[gnu::always_inline]] Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0,
                                      bool decoded = false) {
-    Token& t = tokens_[used_++];
+    Token& t = *next_++;
     t.kind = kind;
     t.decoded = decoded;
     t.size = size;
@@ -323,6 +324,7 @@ class JsonReader {
   std::string_view text_of(const Token& t) const {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
   }
+  uint32_t used() const { return static_cast<uint32_t>(next_ - tokens_); }
 
   bool literal(const char*& p, std::string_view word, Kind kind) {
     if (static_cast<size_t>(end_ - p) < word.size() || std::string_view(p, word.size()) != word)
@@ -334,9 +336,9 @@ class JsonReader {
 
   // Opens an object or array whose bracket was just read.
   [[gnu::always_inline]] void open(bool object) {
-    Level& l = levels_[depth_++];
+    Level& l = *top_++;
     l.object = object;
-    l.at = used_;
+    l.at = used();
     l.key = 0;
     l.elements = 0;
     l.keys = 0;
@@ -346,10 +348,10 @@ class JsonReader {
 
   // The end of the innermost container: its size and the token past it.
   [[gnu::always_inline]] void close() {
-    const Level& l = levels_[--depth_];
+    const Level& l = *--top_;
     Token& t = tokens_[l.at];
     t.size = static_cast<uint32_t>(l.elements);
-    t.at = used_;
+    t.at = used();
     if (l.keys > kFewKeys) close_large();
   }
 
@@ -367,7 +369,7 @@ class JsonReader {
       if (*p != '"') return false;
     }
     if (!text(p, Kind::key)) return false;
-    note_key(used_ - 1);
+    note_key(used() - 1);
     if (*p != ':') {
       space(p);
       if (*p != ':') return false;
@@ -400,13 +402,13 @@ class JsonReader {
   [[gnu::noinline]] void note_twice(std::string_view name) {
     if (twice_.empty())
       twice_ = twice_message(
-          name, place_of(std::span<const Level>(levels_.data(), depth_),
+          name, place_of(std::span<const Level>(levels_.data(), top_),
                          [this](const Level& l) { return std::string(text_of(tokens_[l.key])); }));
   }
 
   // Notes key token `key` of the object being read, noting the first key an object repeats.
   [[gnu::always_inline]] void note_key(uint32_t key) {
-    Level& l = levels_[depth_ - 1];
+    Level& l = top_[-1];
     l.key = key;
     if (l.keys >= kFewKeys) return note_many(l, key);
     const std::string_view name = text_of(tokens_[key]);
@@ -730,12 +732,13 @@ class JsonReader {
   const char* begin_;
   const char* end_;
   Token* tokens_ = nullptr;
-  uint32_t used_ = 0;  // the tokens written
+  // The next token to write: a pointer, which no store of a token's members can change.
+  Token* next_ = nullptr;
   std::string& chars_;
   const std::string& source_;
   JsonDocument& doc_;
   std::array<Level, kDeepest> levels_;
-  size_t depth_ = 0;  // the levels open
+  Level* top_ = levels_.data();  // past the innermost level open
   std::vector<Seen> seen_;
   size_t keys_ = 0;     // the keys in the table this round
   uint32_t round_ = 1;  // the table's round, 0 being no round's
