@@ -220,11 +220,11 @@ class JsonReader {
   struct Level {
     bool object;
     uint32_t at;                    // its token
-    uint32_t key;                   // an object's member being read: its key's token
+    const Token* key;               // an object's member being read: its key's token
     size_t elements;                // the elements or members read before the one being read
     uint32_t keys;           // an object's keys noted
     uint64_t marks;          // a bit for each of its first keys, by its length and last byte
-    uint32_t few[kFewKeys];  // the tokens of its first keys
+    const Token* few[kFewKeys];  // the tokens of its first keys
   };
   // A key of an object, in the table of the keys of the large objects open.
   struct Seen {
@@ -339,7 +339,7 @@ class JsonReader {
     Level& l = *top_++;
     l.object = object;
     l.at = used();
-    l.key = 0;
+    l.key = tokens_;
     l.elements = 0;
     l.keys = 0;
     l.marks = 0;
@@ -368,8 +368,18 @@ class JsonReader {
       space(p);
       if (*p != '"') return false;
     }
-    if (!text(p, Kind::key)) return false;
-    note_key(used() - 1);
+    // A key without escapes, as most are, noted with its bytes in the source.
+    const char* const start = p + 1;
+    const char* const end = plain(start);
+    if (*end == '"') {
+      const Token& t = push(Kind::key, static_cast<uint32_t>(start - begin_),
+                            static_cast<uint32_t>(end - start));
+      p = end + 1;
+      note_key(&t, std::string_view(start, static_cast<size_t>(end - start)));
+    } else {
+      if (!text_beyond(p, start, end, Kind::key)) return false;
+      note_key(next_ - 1, text_of(next_[-1]));
+    }
     if (*p != ':') {
       space(p);
       if (*p != ':') return false;
@@ -403,15 +413,15 @@ class JsonReader {
     if (twice_.empty())
       twice_ = twice_message(
           name, place_of(std::span<const Level>(levels_.data(), top_),
-                         [this](const Level& l) { return std::string(text_of(tokens_[l.key])); }));
+                         [this](const Level& l) { return std::string(text_of(*l.key)); }));
   }
 
-  // Notes key token `key` of the object being read, noting the first key an object repeats.
-  [[gnu::always_inline]] void note_key(uint32_t key) {
+  // Notes key token `key`, named `name`, of the object being read, noting the first key an
+  // object repeats.
+  [[gnu::always_inline]] void note_key(const Token* key, std::string_view name) {
     Level& l = top_[-1];
     l.key = key;
     if (l.keys >= kFewKeys) return note_many(l, key);
-    const std::string_view name = text_of(tokens_[key]);
     // A key whose mark no earlier key has is new; only one that has is searched for.
     const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
     if ((l.marks & mark) != 0) return note_few(l, key, name);
@@ -432,9 +442,9 @@ class JsonReader {
   }
 
   // Notes key token `key` of an object of few keys whose mark an earlier key has.
-  [[gnu::noinline]] void note_few(Level& l, uint32_t key, std::string_view name) {
+  [[gnu::noinline]] void note_few(Level& l, const Token* key, std::string_view name) {
     for (uint32_t j = 0; j < l.keys; ++j) {
-      const Token& t = tokens_[l.few[j]];
+      const Token& t = *l.few[j];
       if (t.size == name.size() && text_of(t) == name) return note_twice(name);
     }
     l.few[l.keys++] = key;
@@ -442,19 +452,20 @@ class JsonReader {
 
   // Notes a key of an object past its first kFewKeys in the table of keys, with its first keys
   // when it is the first such.
-  [[gnu::noinline]] void note_many(Level& l, uint32_t key) {
+  [[gnu::noinline]] void note_many(Level& l, const Token* key) {
     if (l.keys == kFewKeys) {
       ++large_;
-      for (uint32_t j = 0; j < kFewKeys; ++j)
-        enter_key(l.at, l.few[j], signature_of(text_of(tokens_[l.few[j]])));
+      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j]);
     }
     ++l.keys;
-    enter_key(l.at, key, signature_of(text_of(tokens_[key])));
+    enter_key(l.at, key);
   }
 
-  // Enters key token `key` of object token `object` in the table of keys, noting it when the
+  // Enters key `token` of object token `object` in the table of keys, noting it when the
   // object already has it.
-  void enter_key(uint32_t object, uint32_t key, uint64_t signature) {
+  void enter_key(uint32_t object, const Token* token) {
+    const uint32_t key = static_cast<uint32_t>(token - tokens_);
+    const uint64_t signature = signature_of(text_of(*token));
     if (2 * (keys_ + 1) > seen_.size()) grow_seen();
     const size_t mask = seen_.size() - 1;
     for (size_t i = hash_of(signature, object) & mask;; i = (i + 1) & mask) {
