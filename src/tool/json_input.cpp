@@ -286,14 +286,14 @@ class JsonReader {
   // eight bytes at a time while as many are left.
   [[gnu::always_inline]] const char* plain(const char* p) const {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-    const __m128i blank = _mm_set1_epi8(0x20);
+    const __m128i flip = _mm_set1_epi8(0x02), backslash = _mm_set1_epi8('\\');
+    const __m128i bang = _mm_set1_epi8('!');
     while (end_ - p >= 16) {
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      // A control character, or a byte of a character of several bytes, is below a blank as a
-      // signed byte.
-      const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, backslash));
-      const __m128i stop = _mm_or_si128(marks, _mm_cmplt_epi8(b, blank));
+      // With bit 1 flipped the quote becomes a blank, and it, a control character and a byte of
+      // a character of several bytes are the bytes below '!' as signed bytes.
+      const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(b, flip), bang);
+      const __m128i stop = _mm_or_si128(low, _mm_cmpeq_epi8(b, backslash));
       if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(stop)); m != 0)
         return p + std::countr_zero(m);
       p += 16;
