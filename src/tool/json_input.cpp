@@ -199,7 +199,7 @@ class JsonReader {
           if (l.object && !key(p)) return false;
           break;
         }
-        if (c == (l.object ? '}' : ']')) {
+        if (c == l.closer) {
           ++l.elements;
           ++p;
           close();
@@ -219,11 +219,12 @@ class JsonReader {
   // An object or array open around the value being read, left unset until it is opened.
   struct Level {
     bool object;
-    uint32_t at;                    // its token
-    const Token* key;               // an object's member being read: its key's token
-    size_t elements;                // the elements or members read before the one being read
-    uint32_t keys;           // an object's keys noted
-    uint64_t marks;          // a bit for each of its first keys, by its length and last byte
+    char closer;                 // the bracket that closes it
+    uint32_t at;                 // its token
+    const Token* key;            // an object's member being read: its key's token
+    size_t elements;             // the elements or members read before the one being read
+    uint32_t keys;               // an object's keys noted
+    uint64_t marks;              // a bit for each of its first keys, by its length and end
     const Token* few[kFewKeys];  // the tokens of its first keys
   };
   // A key of an object, in the table of the keys of the large objects open.
@@ -338,6 +339,7 @@ class JsonReader {
   [[gnu::always_inline]] void open(bool object) {
     Level& l = *top_++;
     l.object = object;
+    l.closer = object ? '}' : ']';
     l.at = used();
     l.key = tokens_;
     l.elements = 0;
