@@ -123,6 +123,7 @@ class JsonReader {
       doc.tokens_room_ = most;
     }
     tokens_ = doc.tokens_.get();
+    next_ = tokens_;
     doc.tokens_used_ = 0;
     chars_.clear();
   }
@@ -132,7 +133,7 @@ class JsonReader {
   // Reads the whole text into the document; false when the reader leaves it to the library.
   bool read() {
     const bool whole = read_all();
-    doc_.tokens_used_ = whole ? used_ : 0;
+    doc_.tokens_used_ = whole ? used() : 0;
     return whole;
   }
   // The message for the first key an object repeats, empty when none does.
@@ -143,39 +144,69 @@ class JsonReader {
   // Reads the whole text in one pass, each value, key and separator in turn, with the containers
   // open around it in levels_. The source is a string, whose byte at its end is a zero byte: a
   // byte no check takes for what it looks for, so that a check for one byte needs no check of
-  // the end before it.
+  // the end before it. Blanks are skipped where a byte other than the one expected is met, and
+  // the one blank a colon or comma most often has is stepped over at once.
   bool read_all() {
     const char* p = begin_;
-    space(p);
     for (;;) {
-      if (*p == '{' || *p == '[') {
-        if (depth_ == kDeepest) return false;
-        const bool object = *p++ == '{';
-        open(object);
-        space(p);
-        if (*p != (object ? '}' : ']')) {
-          if (object && !key(p)) return false;
+      switch (*p) {
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+          p = blanks(p);
           continue;
+        case '{':
+        case '[': {
+          if (top_ == levels_.data() + kDeepest) return false;
+          const bool object = *p++ == '{';
+          open(object);
+          space(p);
+          if (*p != (object ? '}' : ']')) {
+            if (object && !key(p)) return false;
+            continue;
+          }
+          ++p;
+          close();
+          break;
         }
-        ++p;
-        close();
-      } else if (!scalar(p)) {
-        return false;
+        case '"':
+          if (!text(p, Kind::text)) return false;
+          break;
+        case 't':
+          if (!literal(p, "true", Kind::yes)) return false;
+          break;
+        case 'f':
+          if (!literal(p, "false", Kind::no)) return false;
+          break;
+        case 'n':
+          if (!literal(p, "null", Kind::null)) return false;
+          break;
+        default:
+          if (!number(p)) return false;
       }
       // After a value: a separator, the end of its container, or the end of the text.
       for (;;) {
-        space(p);
-        if (depth_ == 0) return p == end_;
-        Level& l = levels_[depth_ - 1];
-        ++l.elements;
-        const char c = *p++;
-        if (c == ',') {
+        if (top_ == levels_.data()) {
           space(p);
+          return p == end_;
+        }
+        Level& l = top_[-1];
+        const char c = *p;
+        if (c == ',') {
+          ++l.elements;
+          p += p[1] == ' ' ? 2 : 1;
           if (l.object && !key(p)) return false;
           break;
         }
-        if (c != (l.object ? '}' : ']')) return false;
-        close();
+        if (c == l.closer) {
+          ++l.elements;
+          ++p;
+          close();
+          continue;
+        }
+        if (!kSpace[static_cast<uint8_t>(c)]) return false;
+        p = blanks(p);
       }
     }
   }
@@ -188,13 +219,13 @@ class JsonReader {
   // An object or array open around the value being read, left unset until it is opened.
   struct Level {
     bool object;
-    uint32_t at;                    // its token
-    uint32_t key;                   // an object's member being read: its key's token
-    size_t elements;                // the elements or members read before the one being read
-    uint32_t keys;                  // an object's keys noted
-    uint64_t marks;                 // a bit for each of its first keys, by its signature
-    uint32_t few[kFewKeys];         // the tokens of its first keys
-    uint64_t signatures[kFewKeys];  // and their signatures
+    char closer;                 // the bracket that closes it
+    uint32_t at;                 // its token
+    const Token* key;            // an object's member being read: its key's token
+    size_t elements;             // the elements or members read before the one being read
+    uint32_t keys;               // an object's keys noted
+    uint64_t marks;              // a bit for each of its first keys, by its length and end
+    const Token* few[kFewKeys];  // the tokens of its first keys
   };
   // A key of an object, in the table of the keys of the large objects open.
   struct Seen {
@@ -216,10 +247,32 @@ class JsonReader {
     return space;
   }();
 
-  [[gnu::always_inline]] void space(const char*& at) const {
-    const char* p = at;
-    while (kSpace[static_cast<uint8_t>(*p)]) ++p;
-    at = p;
+  [[gnu::always_inline]] void space(const char*& p) const {
+    if (kSpace[static_cast<uint8_t>(*p)]) p = blanks(p);
+  }
+  // The first byte from p on that is not a blank; the spaces that indent a line sixteen at a
+  // time where SSE2 is there.
+  [[gnu::noinline]] const char* blanks(const char* p) const {
+    for (;;) {
+      const char c = *p;
+      if (!kSpace[static_cast<uint8_t>(c)]) return p;
+      ++p;
+#if defined(__SSE2__)
+      if (c == '\n') {
+        while (end_ - p >= 16) {
+          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          const auto other = ~static_cast<unsigned>(
+                                 _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')))) &
+                             0xFFFFu;
+          if (other != 0) {
+            p += std::countr_zero(other);
+            break;
+          }
+          p += 16;
+        }
+      }
+#endif
+    }
   }
 
   // The high bit of each of the eight bytes of w that does not stand for itself in a text; the
@@ -234,14 +287,14 @@ class JsonReader {
   // eight bytes at a time while as many are left.
   [[gnu::always_inline]] const char* plain(const char* p) const {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-    const __m128i blank = _mm_set1_epi8(0x20);
+    const __m128i flip = _mm_set1_epi8(0x02), backslash = _mm_set1_epi8('\\');
+    const __m128i bang = _mm_set1_epi8('!');
     while (end_ - p >= 16) {
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      // A control character, or a byte of a character of several bytes, is below a blank as a
-      // signed byte.
-      const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, backslash));
-      const __m128i stop = _mm_or_si128(marks, _mm_cmplt_epi8(b, blank));
+      // With bit 1 flipped the quote becomes a blank, and it, a control character and a byte of
+      // a character of several bytes are the bytes below '!' as signed bytes.
+      const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(b, flip), bang);
+      const __m128i stop = _mm_or_si128(low, _mm_cmpeq_epi8(b, backslash));
       if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(stop)); m != 0)
         return p + std::countr_zero(m);
       p += 16;
@@ -261,7 +314,7 @@ class JsonReader {
   // The next token, every member set.
   [[gnu::always_inline]] Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0,
                                      bool decoded = false) {
-    Token& t = tokens_[used_++];
+    Token& t = *next_++;
     t.kind = kind;
     t.decoded = decoded;
     t.size = size;
@@ -272,18 +325,7 @@ class JsonReader {
   std::string_view text_of(const Token& t) const {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
   }
-
-  // A value at p other than an object or array.
-  [[gnu::always_inline]] bool scalar(const char*& p) {
-    if (p == end_) return false;
-    switch (*p) {
-      case '"': return text(p, Kind::text);
-      case 't': return literal(p, "true", Kind::yes);
-      case 'f': return literal(p, "false", Kind::no);
-      case 'n': return literal(p, "null", Kind::null);
-      default: return number(p);
-    }
-  }
+  uint32_t used() const { return static_cast<uint32_t>(next_ - tokens_); }
 
   bool literal(const char*& p, std::string_view word, Kind kind) {
     if (static_cast<size_t>(end_ - p) < word.size() || std::string_view(p, word.size()) != word)
@@ -295,10 +337,11 @@ class JsonReader {
 
   // Opens an object or array whose bracket was just read.
   [[gnu::always_inline]] void open(bool object) {
-    Level& l = levels_[depth_++];
+    Level& l = *top_++;
     l.object = object;
-    l.at = used_;
-    l.key = 0;
+    l.closer = object ? '}' : ']';
+    l.at = used();
+    l.key = tokens_;
     l.elements = 0;
     l.keys = 0;
     l.marks = 0;
@@ -307,10 +350,10 @@ class JsonReader {
 
   // The end of the innermost container: its size and the token past it.
   [[gnu::always_inline]] void close() {
-    const Level& l = levels_[--depth_];
+    const Level& l = *--top_;
     Token& t = tokens_[l.at];
     t.size = static_cast<uint32_t>(l.elements);
-    t.at = used_;
+    t.at = used();
     if (l.keys > kFewKeys) close_large();
   }
 
@@ -323,14 +366,27 @@ class JsonReader {
 
   // A key at p of the innermost object, with its colon and the space around it.
   [[gnu::always_inline]] bool key(const char*& p) {
-    if (*p != '"' || !text(p, Kind::key)) return false;
-    note_key(used_ - 1);
+    if (*p != '"') {
+      space(p);
+      if (*p != '"') return false;
+    }
+    // A key without escapes, as most are, noted with its bytes in the source.
+    const char* const start = p + 1;
+    const char* const end = plain(start);
+    if (*end == '"') {
+      const Token& t = push(Kind::key, static_cast<uint32_t>(start - begin_),
+                            static_cast<uint32_t>(end - start));
+      p = end + 1;
+      note_key(&t, std::string_view(start, static_cast<size_t>(end - start)));
+    } else {
+      if (!text_beyond(p, start, end, Kind::key)) return false;
+      note_key(next_ - 1, text_of(next_[-1]));
+    }
     if (*p != ':') {
       space(p);
       if (*p != ':') return false;
     }
-    ++p;
-    space(p);
+    p += p[1] == ' ' ? 2 : 1;
     return true;
   }
 
@@ -358,42 +414,60 @@ class JsonReader {
   [[gnu::noinline]] void note_twice(std::string_view name) {
     if (twice_.empty())
       twice_ = twice_message(
-          name, place_of(std::span<const Level>(levels_.data(), depth_),
-                         [this](const Level& l) { return std::string(text_of(tokens_[l.key])); }));
+          name, place_of(std::span<const Level>(levels_.data(), top_),
+                         [this](const Level& l) { return std::string(text_of(*l.key)); }));
   }
 
-  // Notes key token `key` of the object being read, noting the first key an object repeats.
-  [[gnu::always_inline]] void note_key(uint32_t key) {
-    Level& l = levels_[depth_ - 1];
+  // Notes key token `key`, named `name`, of the object being read, noting the first key an
+  // object repeats.
+  [[gnu::always_inline]] void note_key(const Token* key, std::string_view name) {
+    Level& l = top_[-1];
     l.key = key;
-    const std::string_view name = text_of(tokens_[key]);
-    const uint64_t signature = signature_of(name);
-    if (l.keys >= kFewKeys) return note_many(l, key, signature);
+    if (l.keys >= kFewKeys) return note_many(l, key);
     // A key whose mark no earlier key has is new; only one that has is searched for.
-    const uint64_t mark = uint64_t{1} << (signature * 0x9E3779B97F4A7C15ull >> 58);
-    if ((l.marks & mark) != 0)
-      for (uint32_t j = 0; j < l.keys; ++j)
-        if (l.signatures[j] == signature && text_of(tokens_[l.few[j]]) == name)
-          return note_twice(name);
+    const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
+    if ((l.marks & mark) != 0) return note_few(l, key, name);
     l.marks |= mark;
-    l.few[l.keys] = key;
-    l.signatures[l.keys++] = signature;
+    l.few[l.keys++] = key;
+  }
+
+  // A key's length with its last four bytes, mixed so that the top bits reach all of them.
+  [[gnu::always_inline]] static uint32_t mix_of(std::string_view key) {
+    uint32_t last = 0;
+    if (key.size() >= sizeof last) {
+      std::memcpy(&last, key.data() + key.size() - sizeof last, sizeof last);
+    } else {
+      for (size_t i = 0; i < key.size(); ++i)
+        last |= static_cast<uint32_t>(static_cast<uint8_t>(key[i])) << (8 * i);
+    }
+    return (last ^ static_cast<uint32_t>(key.size()) << 27) * 0x9E3779B1u;
+  }
+
+  // Notes key token `key` of an object of few keys whose mark an earlier key has.
+  [[gnu::noinline]] void note_few(Level& l, const Token* key, std::string_view name) {
+    for (uint32_t j = 0; j < l.keys; ++j) {
+      const Token& t = *l.few[j];
+      if (t.size == name.size() && text_of(t) == name) return note_twice(name);
+    }
+    l.few[l.keys++] = key;
   }
 
   // Notes a key of an object past its first kFewKeys in the table of keys, with its first keys
   // when it is the first such.
-  [[gnu::noinline]] void note_many(Level& l, uint32_t key, uint64_t signature) {
+  [[gnu::noinline]] void note_many(Level& l, const Token* key) {
     if (l.keys == kFewKeys) {
       ++large_;
-      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j], l.signatures[j]);
+      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j]);
     }
     ++l.keys;
-    enter_key(l.at, key, signature);
+    enter_key(l.at, key);
   }
 
-  // Enters key token `key` of object token `object` in the table of keys, noting it when the
+  // Enters key `token` of object token `object` in the table of keys, noting it when the
   // object already has it.
-  void enter_key(uint32_t object, uint32_t key, uint64_t signature) {
+  void enter_key(uint32_t object, const Token* token) {
+    const uint32_t key = static_cast<uint32_t>(token - tokens_);
+    const uint64_t signature = signature_of(text_of(*token));
     if (2 * (keys_ + 1) > seen_.size()) grow_seen();
     const size_t mask = seen_.size() - 1;
     for (size_t i = hash_of(signature, object) & mask;; i = (i + 1) & mask) {
@@ -671,12 +745,13 @@ class JsonReader {
   const char* begin_;
   const char* end_;
   Token* tokens_ = nullptr;
-  uint32_t used_ = 0;  // the tokens written
+  // The next token to write: a pointer, which no store of a token's members can change.
+  Token* next_ = nullptr;
   std::string& chars_;
   const std::string& source_;
   JsonDocument& doc_;
   std::array<Level, kDeepest> levels_;
-  size_t depth_ = 0;  // the levels open
+  Level* top_ = levels_.data();  // past the innermost level open
   std::vector<Seen> seen_;
   size_t keys_ = 0;     // the keys in the table this round
   uint32_t round_ = 1;  // the table's round, 0 being no round's
