@@ -248,7 +248,9 @@ TEST(JsonInput, ATextIsReadAlikeWhereverItsEscapesAndOtherBytesFall) {
   // scans sixteen, eight or one byte at a time, in a text that goes on after it and at the end.
   const std::string inner[] = {"\\\"", "\\\\", "\\n", "\\u00e9", "\\ud83d\\ude00", "\xC3\xA9",
                                "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x01", "\x1F", "\x7F", "\x80",
-                               "\xC3", std::string(1, '\0'), "\\x", " "};
+                               "\xC3", std::string(1, '\0'), "\\x", " ",
+                               // Plain bytes beside those the scan for a text's end singles out.
+                               "!", "#", "[", "]"};
   for (const std::string& special : inner) {
     for (size_t size = 0; size <= 40; ++size) {
       for (size_t at = 0; at <= size; ++at) {
