@@ -45,6 +45,16 @@ static_assert(kRecordBytes > 2 * (scrfmt::kMaxPage + 2) + kMaxScreenItems * (3 +
 // The bytes of the record being read, and 8 more that a text's last word may be read from.
 uint8_t record_bytes[kRecordBytes + 8];
 
+// The bytes of the text from `at` up to the item end with a NUL, as take_text counts them
+// without copying them: -1 when the record ends first or the text does not fit in room.
+inline int text_bytes(const uint8_t* at, const uint8_t* end, int room) {
+  size_t left = static_cast<size_t>(end - at);
+  size_t limit = room > 0 ? std::min(left, static_cast<size_t>(room)) : 0;
+  const void* stop = std::memchr(at, scrfmt::kItemEnd, limit);
+  if (stop == nullptr) return -1;
+  return static_cast<int>(static_cast<const uint8_t*>(stop) - at) + 1;
+}
+
 // Copies the bytes from `at` up to the item end and a NUL into dst (room bytes in all, at most;
 // dst has 8 bytes more for the last word copied); the bytes taken with their NUL, or -1 when the
 // record ends first or the text does not fit. On a little-endian machine the bytes go a word at
@@ -68,9 +78,9 @@ inline int take_text(const uint8_t* at, const uint8_t* end, char* dst, int room)
       }
     }
   } else {
-    const void* stop = std::memchr(at, scrfmt::kItemEnd, limit);
-    if (stop == nullptr) return -1;
-    n = static_cast<size_t>(static_cast<const uint8_t*>(stop) - at);
+    const int bytes = text_bytes(at, end, room);
+    if (bytes < 0) return -1;
+    n = static_cast<size_t>(bytes - 1);
     std::memcpy(dst, at, n);
   }
   if (n >= limit) return -1;
@@ -100,16 +110,6 @@ constexpr auto kItemTypes = [] {
   for (int i = 0; i < 256; ++i) types[i] = item_type(i);
   return types;
 }();
-
-// The bytes of the text from `at` up to the item end with a NUL, as take_text counts them
-// without copying them: -1 when the record ends first or the text does not fit in room.
-inline int text_bytes(const uint8_t* at, const uint8_t* end, int room) {
-  size_t left = static_cast<size_t>(end - at);
-  size_t limit = room > 0 ? std::min(left, static_cast<size_t>(room)) : 0;
-  const void* stop = std::memchr(at, scrfmt::kItemEnd, limit);
-  if (stop == nullptr) return -1;
-  return static_cast<int>(static_cast<const uint8_t*>(stop) - at) + 1;
-}
 
 // Reads the record in [at, end) into `staged`, its texts pointing into `pool` and its labels into
 // `labels`; false when it is damaged or overflows a table. At least 8 readable bytes follow

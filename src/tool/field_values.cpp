@@ -133,17 +133,9 @@ bool amount_form(std::string_view text, int64_t& hundredths) {
   // Nine digits or fewer stay below the limit, with no check of it on the way.
   static_assert(kMost >= 999'999'999);
   if (end - p <= 10) {
-    uint32_t v = 0;
-    for (const char* q = p; q < end - 3; ++q) {
-      const auto d = static_cast<unsigned>(*q - '0');
-      if (d > 9) return false;
-      v = v * 10 + d;
-    }
-    const auto tenths = static_cast<unsigned>(end[-2] - '0');
-    const auto cents = static_cast<unsigned>(end[-1] - '0');
-    if (tenths > 9 || cents > 9) return false;
-    v = v * 100 + tenths * 10 + cents;
-    hundredths = negative ? -int64_t{v} : int64_t{v};
+    int32_t v = 0;
+    if (!short_amount(text, v)) return false;
+    hundredths = v;
     return true;
   }
   int64_t v = 0;

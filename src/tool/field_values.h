@@ -55,13 +55,11 @@ bool store_field_value(const table1a& d, const FieldInput& value, std::string& e
 // The kind of a whole number of 32 bits (N), the last kind that is not an amount.
 inline constexpr int kKindN = 4;
 static_assert(scrfmt::kTypeLetters[kKindN] == 'N');
-// Stores an amount text of seven whole digits or fewer ("-1234567.89", always within what an
-// amount holds) into an amount field, inline; false, storing nothing, for any other value or
-// field, which store_field_value then stores or refuses.
-inline bool store_short_amount(const table1a& d, const FieldInput& value) {
-  if (value.kind != FieldInput::Kind::text || field_kind(d.dcode) <= kKindN) return false;
-  const char* p = value.text.data();
-  const char* const end = p + value.text.size();
+// The hundredths of an amount text of seven whole digits or fewer ("-1234567.89", always within
+// what an amount holds, so read without a check of the limit); false for any other text.
+inline bool short_amount(std::string_view text, int32_t& hundredths) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
   if (end - p < 4 || end - p > 10 || end[-3] != '.') return false;
@@ -75,7 +73,17 @@ inline bool store_short_amount(const table1a& d, const FieldInput& value) {
   const auto cents = static_cast<unsigned>(end[-1] - '0');
   if (tenths > 9 || cents > 9) return false;
   v = v * 100 + tenths * 10 + cents;
-  *d.dval() = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+  hundredths = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+  return true;
+}
+
+// Stores a short amount text (short_amount) into an amount field, inline; false, storing
+// nothing, for any other value or field, which store_field_value then stores or refuses.
+inline bool store_short_amount(const table1a& d, const FieldInput& value) {
+  if (value.kind != FieldInput::Kind::text || field_kind(d.dcode) <= kKindN) return false;
+  int32_t hundredths = 0;
+  if (!short_amount(value.text, hundredths)) return false;
+  *d.dval() = hundredths;
   return true;
 }
 
