@@ -269,9 +269,6 @@ class TokenValue {
   JsonDocument::Value v_;
 };
 
-// An instance table with no instance, copied over the table in one piece.
-const table5 kNoInstances[kMaxInstances]{};
-
 // Reads one JSON return into memory, one record at a time, as the program adds forms.
 template <class Value>
 class Importer {
@@ -375,7 +372,6 @@ bool Importer<Value>::import(const Value& doc) {
     if (!known_keys(doc, kTopKeys, "")) return false;
     zap_values();
     zap_table4();
-    std::copy(std::begin(kNoInstances), std::end(kNoInstances), std::begin(actforms));
     ctr5 = 0;
     frminmem = 0;
     datainbuff = 0;
@@ -721,8 +717,9 @@ bool Importer<Value>::find_parent(int t, const Parent& parent, int& inst, int& f
 template <class Value>
 bool Importer<Value>::store_fields(int t, const Value& fields) {
   std::string why;
+  const TypeNames& names = names_of_type(t);
   return fields.each_member([&](std::string_view name, const Value& value) {
-    std::span<const NamedField> ks = fields_named(t, name);
+    const std::span<const NamedField> ks = names.find(name);
     if (ks.empty()) return fail("unknown field \"" + std::string(name) + "\"");
     const FieldInput input = value.input();
     for (const NamedField& f : ks) {
