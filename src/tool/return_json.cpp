@@ -402,7 +402,7 @@ bool Importer<Value>::import(const Value& doc) {
     if (!fill_held()) return false;
     place_ = Place::none;
     if (!apply_overrides()) return false;
-    return make_current(actforms[0].aform, 0) || fail("the main form cannot be loaded");
+    return true;
   }();
 }
 
