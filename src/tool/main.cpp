@@ -198,7 +198,7 @@ bool load_return(de91::tool::ToolSession& session, const std::string& path, bool
                  std::string& error) {
   if (!is_json_path(path)) return session.read_return(path, error);
   session.begin_return();
-  de91::tool::JsonDocument doc;
+  de91::tool::JsonDocument& doc = session.json_document();
   char setting = 'N';
   if (!de91::tool::read_json_file(path, doc, error) ||
       !de91::tool::whole_dollars_of(doc, setting, error) ||

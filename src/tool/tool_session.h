@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tool/field_values.h"
+#include "tool/json_input.h"
 
 namespace de91::tool {
 
@@ -31,11 +32,15 @@ class ToolSession {
   // Writes the return in memory as a saved return to a host path: into a temporary file beside
   // it that replaces it only when everything was written.
   bool write_return(const std::string& path, std::string& error);
+  // The document the session reads returns' JSON into: one for all its returns, so that its
+  // room is made once and the heap is not left cut up where a document was freed.
+  JsonDocument& json_document() { return json_; }
 
  private:
   std::string work_dir_;
   std::string work_drive_;  // "W:\"
   std::string saved_at_;
+  JsonDocument json_;
 };
 
 // True when a host directory holds the forms list and the form screens.

@@ -5,6 +5,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -45,6 +47,7 @@ class Returns {
   }
   std::string path(const std::string& rel) const { return dir_.path(rel); }
   std::string read(const std::string& rel) const { return dir_.read(rel); }
+  void write(const std::string& rel, const std::string& text) const { dir_.write(rel, text); }
 
  private:
   void make(const std::string& name, const std::string& to) const {
@@ -203,17 +206,30 @@ TEST(ToolList, AFolderThatCannotBeReadFailsNamingIt) {
 
 // calc and export of several returns: one compact line for each return that could be read, the
 // same document its own run writes, whatever came before it (Form 1-NR before Form 1 and after
-// it, and the same return twice in a row).
+// it, the same return twice in a row, and JSON returns read by the library, with escapes, or
+// damaged before and after each other), and the messages of those that could not be read.
 TEST(ToolMany, CalcAndExportWriteALineForEachReturnAsItsOwnRunDoes) {
   Returns r;
+  std::ifstream in_nr(sample("form1nr_full")), in_form1(sample("form1_full"));
+  const std::string nr_text((std::istreambuf_iterator<char>(in_nr)), {});
+  std::string form1_text((std::istreambuf_iterator<char>(in_form1)), {});
+  r.write("bom.json", "\xEF\xBB\xBF" + nr_text);
+  r.write("cut.json", form1_text.substr(0, form1_text.size() / 2));
+  const size_t name = form1_text.find("\"description\": \"");
+  ASSERT_NE(name, std::string::npos);
+  r.write("escaped.json", form1_text.insert(name + 16, "\\u0041\\\"B"));
   const std::vector<std::string> returns = {
-      r.path("returns/Jones.Ma1"), r.path("returns/BAD.MA1"), r.path("returns/SMITH.MA1"),
-      r.path("returns/adams.ma1"), r.path("returns/Jones.Ma1")};
+      r.path("returns/Jones.Ma1"), r.path("returns/BAD.MA1"),  r.path("returns/SMITH.MA1"),
+      r.path("bom.json"),          r.path("escaped.json"),     r.path("cut.json"),
+      sample("form1_full"),        r.path("returns/adams.ma1"), r.path("bom.json"),
+      sample("form1_full"),        r.path("returns/Jones.Ma1")};
   for (const char* command : {"calc", "export"}) {
     SCOPED_TRACE(command);
     std::vector<std::string> read, expected;
+    std::string errors;
     for (const std::string& in : returns) {
       ToolRun one = r.tool({command, in});
+      errors += one.err;
       if (one.status != 0) continue;
       EXPECT_EQ(one.out, json::parse(one.out).dump(2) + "\n") << "one return as before: " << in;
       read.push_back(in);
@@ -228,8 +244,9 @@ TEST(ToolMany, CalcAndExportWriteALineForEachReturnAsItsOwnRunDoes) {
     for (size_t k = 0; k < got.size(); ++k)
       EXPECT_TRUE(got[k] == expected[k]) << "line " << k + 1 << ", of " << read[k] << ": "
                                          << first_difference(expected[k], got[k]);
-    EXPECT_EQ(many.err, "de91-tool: " + r.path("returns/BAD.MA1") + ": " + kDamaged +
-                            ": Error loading tax return\n");
+    EXPECT_EQ(many.err, errors);
+    EXPECT_NE(errors.find(r.path("returns/BAD.MA1") + ": " + kDamaged), std::string::npos);
+    EXPECT_NE(errors.find(r.path("cut.json") + ": not valid JSON"), std::string::npos);
   }
 }
 
