@@ -60,6 +60,15 @@ bool ascii_text(std::string_view text) {
     std::memcpy(&w, p, sizeof w);
     if (((w | ((w - 0x20 * kOnes) & ~w)) & kHighs) != 0) return false;
   }
+  if (n >= sizeof(uint32_t)) {
+    // The last four to seven bytes as two words of four, which overlap where fewer than eight.
+    constexpr uint32_t kOnes4 = 0x01010101u, kHighs4 = 0x80808080u;
+    uint32_t head, tail;
+    std::memcpy(&head, p, sizeof head);
+    std::memcpy(&tail, p + n - sizeof tail, sizeof tail);
+    auto off = [&](uint32_t w) { return ((w | ((w - 0x20 * kOnes4) & ~w)) & kHighs4) != 0; };
+    return !off(head) && !off(tail);
+  }
   bool ascii = true;
   for (; n > 0; ++p, --n) ascii = ascii && static_cast<unsigned char>(*p) - 0x20u < 0x60u;
   return ascii;
