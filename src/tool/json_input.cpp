@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -142,68 +143,129 @@ class JsonReader {
 
  private:
   // Reads the whole text in one pass, each value, key and separator in turn, with the containers
-  // open around it in levels_. The source is a string, whose byte at its end is a zero byte: a
+  // open around it in levels. The source is a string, whose byte at its end is a zero byte: a
   // byte no check takes for what it looks for, so that a check for one byte needs no check of
   // the end before it. Blanks are skipped where a byte other than the one expected is met, and
-  // the one blank a colon or comma most often has is stepped over at once.
+  // the one blank a bracket, colon or comma most often has is stepped over at once. The members
+  // of an object are read in a loop of their own while their values are not containers. The
+  // place in the text, the next token and the innermost level are kept here, where they stay in
+  // registers, and handed to next_ and top_ only around the calls that read or write those.
   bool read_all() {
     const char* p = begin_;
+    Token* next = next_;
+    Level* top = top_;
+  value:
+    // A value at p, or the blanks before it.
+    switch (*p) {
+      case ' ':
+      case '\n':
+      case '\r':
+      case '\t':
+        p = blanks(p);
+        goto value;
+      case '{':
+        if (top == levels_.data() + kDeepest) return false;
+        open(top, next, true);
+        p += p[1] == ' ' ? 2 : 1;
+        space(p);
+        if (*p != '}') goto members;
+        ++p;
+        close(top, next, 0);
+        break;
+      case '[':
+        if (top == levels_.data() + kDeepest) return false;
+        open(top, next, false);
+        ++p;
+        space(p);
+        if (*p != ']') goto value;
+        ++p;
+        close(top, next, 0);
+        break;
+      case '"':
+        p = text(p, next, Kind::text);
+        if (p == nullptr) return false;
+        break;
+      default:
+        next_ = next;
+        p = scalar(p);
+        next = next_;
+        if (p == nullptr) return false;
+    }
+  after:
+    // After a value: a separator, the end of its container, or the end of the text.
     for (;;) {
-      switch (*p) {
-        case ' ':
-        case '\n':
-        case '\r':
-        case '\t':
-          p = blanks(p);
-          continue;
-        case '{':
-        case '[': {
-          if (top_ == levels_.data() + kDeepest) return false;
-          const bool object = *p++ == '{';
-          open(object);
-          space(p);
-          if (*p != (object ? '}' : ']')) {
-            if (object && !key(p)) return false;
-            continue;
-          }
-          ++p;
-          close();
-          break;
-        }
-        case '"':
-          if (!text(p, Kind::text)) return false;
-          break;
-        case 't':
-          if (!literal(p, "true", Kind::yes)) return false;
-          break;
-        case 'f':
-          if (!literal(p, "false", Kind::no)) return false;
-          break;
-        case 'n':
-          if (!literal(p, "null", Kind::null)) return false;
-          break;
-        default:
-          if (!number(p)) return false;
+      if (top == levels_.data()) {
+        space(p);
+        next_ = next;
+        return p == end_;
       }
-      // After a value: a separator, the end of its container, or the end of the text.
+      Level& l = top[-1];
+      const char c = *p;
+      if (c == ',') {
+        p += p[1] == ' ' ? 2 : 1;
+        if (l.object) goto members;
+        ++l.elements;
+        goto value;
+      }
+      if (c == l.closer) {
+        ++p;
+        close(top, next, l.object ? l.keys : static_cast<uint32_t>(l.elements) + 1);
+        continue;
+      }
+      if (!kSpace[static_cast<uint8_t>(c)]) return false;
+      p = blanks(p);
+    }
+  members:
+    // A member of the innermost object at p, or the blanks before it: its key, its colon and,
+    // while it is no container, its value, then the comma or bracket after it.
+    for (Level& l = top[-1];;) {
+      if (*p != '"') {
+        space(p);
+        if (*p != '"') return false;
+      }
+      // A key without escapes, as most are, noted with its bytes in the source.
+      const char* const start = p + 1;
+      const char* const end = plain(start);
+      Token* const key = next;
+      if (*end == '"') {
+        put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
+            static_cast<uint32_t>(end - start));
+        p = end + 1;
+        note_key(l, top, key, std::string_view(start, static_cast<size_t>(end - start)));
+      } else {
+        next_ = next;
+        p = text_beyond(start, end, Kind::key);
+        next = next_;
+        if (p == nullptr) return false;
+        note_key(l, top, key, text_of(*key));
+      }
+      if (*p != ':') {
+        space(p);
+        if (*p != ':') return false;
+      }
+      p += p[1] == ' ' ? 2 : 1;
+      const char v = *p;
+      if (v == '"') {
+        p = text(p, next, Kind::text);
+        if (p == nullptr) return false;
+      } else if (v == '{' || v == '[' || kSpace[static_cast<uint8_t>(v)]) {
+        goto value;
+      } else {
+        next_ = next;
+        p = scalar(p);
+        next = next_;
+        if (p == nullptr) return false;
+      }
       for (;;) {
-        if (top_ == levels_.data()) {
-          space(p);
-          return p == end_;
-        }
-        Level& l = top_[-1];
         const char c = *p;
         if (c == ',') {
-          ++l.elements;
           p += p[1] == ' ' ? 2 : 1;
-          if (l.object && !key(p)) return false;
           break;
         }
-        if (c == l.closer) {
-          ++l.elements;
+        if (c == '}') {
           ++p;
-          close();
-          continue;
+          close(top, next, l.keys);
+          goto after;
         }
         if (!kSpace[static_cast<uint8_t>(c)]) return false;
         p = blanks(p);
@@ -221,7 +283,6 @@ class JsonReader {
     bool object;
     char closer;                 // the bracket that closes it
     uint32_t at;                 // its token
-    const Token* key;            // an object's member being read: its key's token
     size_t elements;             // the elements or members read before the one being read
     uint32_t keys;               // an object's keys noted
     uint64_t marks;              // a bit for each of its first keys, by its length and end
@@ -311,16 +372,15 @@ class JsonReader {
     while (kPlain[static_cast<uint8_t>(*p)]) ++p;
     return p;
   }
-  // The next token, every member set.
-  [[gnu::always_inline]] Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0,
-                                     bool decoded = false) {
-    Token& t = *next_++;
-    t.kind = kind;
-    t.decoded = decoded;
-    t.size = size;
-    t.at = at;
-    t.number.whole = 0;
-    return t;
+  // Token t, every member set at once.
+  [[gnu::always_inline]] static void put(Token* t, Kind kind, uint32_t at = 0, uint32_t size = 0,
+                                         bool decoded = false) {
+    *t = Token{kind, decoded, size, at, {}};
+  }
+  // The next token, for the reading out of read_all, every member set.
+  Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0, bool decoded = false) {
+    put(next_, kind, at, size, decoded);
+    return *next_++;
   }
   std::string_view text_of(const Token& t) const {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
@@ -335,25 +395,26 @@ class JsonReader {
     return true;
   }
 
-  // Opens an object or array whose bracket was just read.
-  [[gnu::always_inline]] void open(bool object) {
-    Level& l = *top_++;
+  // Opens an object or array whose bracket was just read: a level past `top` and its token
+  // at `next`.
+  [[gnu::always_inline]] void open(Level*& top, Token*& next, bool object) {
+    Level& l = *top++;
     l.object = object;
     l.closer = object ? '}' : ']';
-    l.at = used();
-    l.key = tokens_;
+    l.at = static_cast<uint32_t>(next - tokens_);
     l.elements = 0;
     l.keys = 0;
     l.marks = 0;
-    push(object ? Kind::object : Kind::array);
+    put(next++, object ? Kind::object : Kind::array);
   }
 
-  // The end of the innermost container: its size and the token past it.
-  [[gnu::always_inline]] void close() {
-    const Level& l = *--top_;
+  // The end of the innermost container, of `size` members or elements: its size and the token
+  // past it, `next`.
+  [[gnu::always_inline]] void close(Level*& top, const Token* next, uint32_t size) {
+    const Level& l = *--top;
     Token& t = tokens_[l.at];
-    t.size = static_cast<uint32_t>(l.elements);
-    t.at = used();
+    t.size = size;
+    t.at = static_cast<uint32_t>(next - tokens_);
     if (l.keys > kFewKeys) close_large();
   }
 
@@ -362,32 +423,6 @@ class JsonReader {
     if (--large_ != 0) return;
     ++round_;
     keys_ = 0;
-  }
-
-  // A key at p of the innermost object, with its colon and the space around it.
-  [[gnu::always_inline]] bool key(const char*& p) {
-    if (*p != '"') {
-      space(p);
-      if (*p != '"') return false;
-    }
-    // A key without escapes, as most are, noted with its bytes in the source.
-    const char* const start = p + 1;
-    const char* const end = plain(start);
-    if (*end == '"') {
-      const Token& t = push(Kind::key, static_cast<uint32_t>(start - begin_),
-                            static_cast<uint32_t>(end - start));
-      p = end + 1;
-      note_key(&t, std::string_view(start, static_cast<size_t>(end - start)));
-    } else {
-      if (!text_beyond(p, start, end, Kind::key)) return false;
-      note_key(next_ - 1, text_of(next_[-1]));
-    }
-    if (*p != ':') {
-      space(p);
-      if (*p != ':') return false;
-    }
-    p += p[1] == ' ' ? 2 : 1;
-    return true;
   }
 
   // A key's length with its first and last four bytes: keys that differ in them differ, so that
@@ -414,19 +449,26 @@ class JsonReader {
   [[gnu::noinline]] void note_twice(std::string_view name) {
     if (twice_.empty())
       twice_ = twice_message(
-          name, place_of(std::span<const Level>(levels_.data(), top_),
-                         [this](const Level& l) { return std::string(text_of(*l.key)); }));
+          name, place_of(std::span<const Level>(levels_.data(), top_), [this](const Level& l) {
+            // The member being read of a level around another is the key before the other.
+            return std::string(text_of(tokens_[(&l)[1].at - 1]));
+          }));
   }
 
-  // Notes key token `key`, named `name`, of the object being read, noting the first key an
-  // object repeats.
-  [[gnu::always_inline]] void note_key(const Token* key, std::string_view name) {
-    Level& l = top_[-1];
-    l.key = key;
-    if (l.keys >= kFewKeys) return note_many(l, key);
+  // Notes key token `key`, named `name`, of object `l`, the innermost level, before `top`,
+  // noting the first key an object repeats.
+  [[gnu::always_inline]] void note_key(Level& l, Level* top, const Token* key,
+                                       std::string_view name) {
+    if (l.keys >= kFewKeys) {
+      top_ = top;
+      return note_many(l, key);
+    }
     // A key whose mark no earlier key has is new; only one that has is searched for.
     const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
-    if ((l.marks & mark) != 0) return note_few(l, key, name);
+    if ((l.marks & mark) != 0) {
+      top_ = top;
+      return note_few(l, key, name);
+    }
     l.marks |= mark;
     l.few[l.keys++] = key;
   }
@@ -447,7 +489,10 @@ class JsonReader {
   [[gnu::noinline]] void note_few(Level& l, const Token* key, std::string_view name) {
     for (uint32_t j = 0; j < l.keys; ++j) {
       const Token& t = *l.few[j];
-      if (t.size == name.size() && text_of(t) == name) return note_twice(name);
+      if (t.size == name.size() && text_of(t) == name) {
+        note_twice(name);
+        break;
+      }
     }
     l.few[l.keys++] = key;
   }
@@ -585,37 +630,39 @@ class JsonReader {
     return 0;
   }
 
-  // A quoted text at p as a token of the kind: its bytes in the source when it has no escapes,
-  // else decoded into chars_.
-  [[gnu::always_inline]] bool text(const char*& at, Kind kind) {
-    const char* const start = at + 1;
-    const char* p = plain(start);
-    if (*p != '"') return text_beyond(at, start, p, kind);
-    push(kind, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(p - start));
-    at = p + 1;
-    return true;
+  // A quoted text at p as token `next` of the kind: its bytes in the source when it has no
+  // escapes, else decoded into chars_. The byte past it, null when it is not one.
+  [[gnu::always_inline]] const char* text(const char* p, Token*& next, Kind kind) {
+    const char* const start = p + 1;
+    const char* const end = plain(start);
+    if (*end != '"') {
+      next_ = next;
+      p = text_beyond(start, end, kind);
+      next = next_;
+      return p;
+    }
+    put(next++, kind, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(end - start));
+    return end + 1;
   }
 
   // The rest of a text from `start` whose first byte from p on does not stand for itself and is
   // not its closing quote: a character of several bytes, an escape, or what ends the reading.
-  [[gnu::noinline]] bool text_beyond(const char*& at, const char* start, const char* p,
-                                     Kind kind) {
+  // The text as the next token; the byte past it, null when it is not one.
+  [[gnu::noinline]] const char* text_beyond(const char* start, const char* p, Kind kind) {
     for (;;) {
-      if (p == end_) return false;
+      if (p == end_) return nullptr;
       const auto c = static_cast<uint8_t>(*p);
       if (c == '"') {
         push(kind, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(p - start));
-        at = p + 1;
-        return true;
+        return p + 1;
       }
       if (c < 0x80) break;
       const size_t n = multibyte(p);
-      if (n == 0) return false;
+      if (n == 0) return nullptr;
       p = plain(p + n);
     }
-    if (*p != '\\' || !escaped(p, start, kind)) return false;
-    at = p;
-    return true;
+    if (*p != '\\' || !escaped(p, start, kind)) return nullptr;
+    return p;
   }
 
   // The rest of a text from its first escape at p on, the text from `start` decoded into chars_.
@@ -647,9 +694,22 @@ class JsonReader {
     return true;
   }
 
+  // A value at p other than a text or container, a literal or a number, as the next token; the
+  // byte past it, null when it is not one.
+  [[gnu::noinline]] const char* scalar(const char* p) {
+    bool read = false;
+    switch (*p) {
+      case 't': read = literal(p, "true", Kind::yes); break;
+      case 'f': read = literal(p, "false", Kind::no); break;
+      case 'n': read = literal(p, "null", Kind::null); break;
+      default: read = number(p);
+    }
+    return read ? p : nullptr;
+  }
+
   // A number as the library reads it: a whole number without a sign as unsigned, one with a
   // minus as signed, and either of them beyond its range and every other number as a double.
-  [[gnu::noinline]] bool number(const char*& at) {
+  bool number(const char*& at) {
     const char* p = at;
     const char* start = p;
     auto digit = [&] { return p < end_ && *p >= '0' && *p <= '9'; };
