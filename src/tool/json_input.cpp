@@ -114,6 +114,7 @@ class JsonReader {
   explicit JsonReader(JsonDocument& doc)
       : begin_(doc.source_.data()),
         end_(begin_ + doc.source_.size()),
+        last16_(doc.source_.size() >= 16 ? reinterpret_cast<uintptr_t>(end_) - 16 : 0),
         chars_(doc.chars_),
         source_(doc.source_),
         doc_(doc) {
@@ -170,7 +171,7 @@ class JsonReader {
         space(p);
         if (*p != '}') goto members;
         ++p;
-        close(top, next, 0);
+        close(*--top, next, 0, 0);
         break;
       case '[':
         if (top == levels_.data() + kDeepest) return false;
@@ -179,7 +180,7 @@ class JsonReader {
         space(p);
         if (*p != ']') goto value;
         ++p;
-        close(top, next, 0);
+        close(*--top, next, 0, 0);
         break;
       case '"':
         p = text(p, next, Kind::text);
@@ -209,7 +210,8 @@ class JsonReader {
       }
       if (c == l.closer) {
         ++p;
-        close(top, next, l.object ? l.keys : static_cast<uint32_t>(l.elements) + 1);
+        --top;
+        close(l, next, l.object ? l.keys : static_cast<uint32_t>(l.elements) + 1, l.keys);
         continue;
       }
       if (!kSpace[static_cast<uint8_t>(c)]) return false;
@@ -218,57 +220,79 @@ class JsonReader {
   members:
     // A member of the innermost object at p, or the blanks before it: its key, its colon and,
     // while it is no container, its value, then the comma or bracket after it.
-    for (Level& l = top[-1];;) {
-      if (*p != '"') {
-        space(p);
-        if (*p != '"') return false;
-      }
-      // A key without escapes, as most are, noted with its bytes in the source.
-      const char* const start = p + 1;
-      const char* const end = plain(start);
-      Token* const key = next;
-      if (*end == '"') {
-        put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
-            static_cast<uint32_t>(end - start));
-        p = end + 1;
-        note_key(l, top, key, std::string_view(start, static_cast<size_t>(end - start)));
-      } else {
-        next_ = next;
-        p = text_beyond(start, end, Kind::key);
-        next = next_;
-        if (p == nullptr) return false;
-        note_key(l, top, key, text_of(*key));
-      }
-      if (*p != ':') {
-        space(p);
-        if (*p != ':') return false;
-      }
-      p += p[1] == ' ' ? 2 : 1;
-      const char v = *p;
-      if (v == '"') {
-        p = text(p, next, Kind::text);
-        if (p == nullptr) return false;
-      } else if (v == '{' || v == '[' || kSpace[static_cast<uint8_t>(v)]) {
-        goto value;
-      } else {
-        next_ = next;
-        p = scalar(p);
-        next = next_;
-        if (p == nullptr) return false;
-      }
+    {
+      Level& l = top[-1];
       for (;;) {
-        const char c = *p;
-        if (c == ',') {
-          p += p[1] == ' ' ? 2 : 1;
-          break;
+        if (*p != '"') {
+          space(p);
+          if (*p != '"') return false;
         }
-        if (c == '}') {
+        // A key without escapes, as most are, noted with its bytes in the source, and most
+        // often its colon right after it.
+        const char* const start = p + 1;
+        const char* const end = plain(start);
+        Token* const key = next;
+        std::string_view name;
+        if (*end == '"' && end[1] == ':') [[likely]] {
+          put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
+              static_cast<uint32_t>(end - start));
+          name = {start, static_cast<size_t>(end - start)};
+          p = end + 2;
+        } else {
+          if (*end == '"') {
+            put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
+                static_cast<uint32_t>(end - start));
+            name = {start, static_cast<size_t>(end - start)};
+            p = end + 1;
+          } else {
+            next_ = next;
+            p = text_beyond(start, end, Kind::key);
+            next = next_;
+            if (p == nullptr) return false;
+            name = text_of(*key);
+          }
+          space(p);
+          if (*p != ':') return false;
           ++p;
-          close(top, next, l.keys);
-          goto after;
         }
-        if (!kSpace[static_cast<uint8_t>(c)]) return false;
-        p = blanks(p);
+        // A key whose mark no earlier key of a small object has is new; only one that has, or
+        // one of a large object, is searched for.
+        const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
+        if (l.keys < kFewKeys && (l.marks & mark) == 0) [[likely]] {
+          l.marks |= mark;
+          l.few[l.keys++] = key;
+        } else {
+          top_ = top;
+          note_other(l, key, name);
+        }
+        p += *p == ' ';
+        const char v = *p;
+        if (v == '"') [[likely]] {
+          p = text(p, next, Kind::text);
+          if (p == nullptr) return false;
+        } else if (v == '{' || v == '[' || kSpace[static_cast<uint8_t>(v)]) {
+          goto value;
+        } else {
+          next_ = next;
+          p = scalar(p);
+          next = next_;
+          if (p == nullptr) return false;
+        }
+        for (;;) {
+          const char c = *p;
+          if (c == ',') [[likely]] {
+            p += p[1] == ' ' ? 2 : 1;
+            break;
+          }
+          if (c == '}') {
+            ++p;
+            top = &l;
+            close(l, next, l.keys, l.keys);
+            goto after;
+          }
+          if (!kSpace[static_cast<uint8_t>(c)]) return false;
+          p = blanks(p);
+        }
       }
     }
   }
@@ -320,7 +344,7 @@ class JsonReader {
       ++p;
 #if defined(__SSE2__)
       if (c == '\n') {
-        while (end_ - p >= 16) {
+        while (reinterpret_cast<uintptr_t>(p) <= last16_) {
           const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
           const auto other = ~static_cast<unsigned>(
                                  _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')))) &
@@ -350,7 +374,7 @@ class JsonReader {
 #if defined(__SSE2__)
     const __m128i flip = _mm_set1_epi8(0x02), backslash = _mm_set1_epi8('\\');
     const __m128i bang = _mm_set1_epi8('!');
-    while (end_ - p >= 16) {
+    while (reinterpret_cast<uintptr_t>(p) <= last16_) {
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       // With bit 1 flipped the quote becomes a blank, and it, a control character and a byte of
       // a character of several bytes are the bytes below '!' as signed bytes.
@@ -372,10 +396,20 @@ class JsonReader {
     while (kPlain[static_cast<uint8_t>(*p)]) ++p;
     return p;
   }
-  // Token t, every member set at once.
+  // Token t, every member set: its kind, mark and size in one word, its first byte in the next,
+  // its number in the last.
   [[gnu::always_inline]] static void put(Token* t, Kind kind, uint32_t at = 0, uint32_t size = 0,
                                          bool decoded = false) {
-    *t = Token{kind, decoded, size, at, {}};
+    static_assert(offsetof(Token, kind) == 0 && offsetof(Token, decoded) == 1 &&
+                  offsetof(Token, size) == 4 && offsetof(Token, at) == 8 &&
+                  offsetof(Token, number) == 16 && sizeof(Token) == 24);
+    const uint64_t head = static_cast<uint64_t>(kind) | uint64_t{decoded} << 8 |
+                          uint64_t{size} << 32;
+    const uint64_t first = at, number = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(t);
+    std::memcpy(bytes, &head, sizeof head);
+    std::memcpy(bytes + 8, &first, sizeof first);
+    std::memcpy(bytes + 16, &number, sizeof number);
   }
   // The next token, for the reading out of read_all, every member set.
   Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0, bool decoded = false) {
@@ -408,14 +442,14 @@ class JsonReader {
     put(next++, object ? Kind::object : Kind::array);
   }
 
-  // The end of the innermost container, of `size` members or elements: its size and the token
-  // past it, `next`.
-  [[gnu::always_inline]] void close(Level*& top, const Token* next, uint32_t size) {
-    const Level& l = *--top;
+  // The end of container `l`, the innermost, of `size` members or elements, of which `keys` were
+  // noted as keys: its size and the token past it, `next`.
+  [[gnu::always_inline]] void close(const Level& l, const Token* next, uint32_t size,
+                                    uint32_t keys) {
     Token& t = tokens_[l.at];
     t.size = size;
     t.at = static_cast<uint32_t>(next - tokens_);
-    if (l.keys > kFewKeys) close_large();
+    if (keys > kFewKeys) close_large();
   }
 
   // Once no large object is open, the table of keys starts a new round, empty.
@@ -455,22 +489,11 @@ class JsonReader {
           }));
   }
 
-  // Notes key token `key`, named `name`, of object `l`, the innermost level, before `top`,
-  // noting the first key an object repeats.
-  [[gnu::always_inline]] void note_key(Level& l, Level* top, const Token* key,
-                                       std::string_view name) {
-    if (l.keys >= kFewKeys) {
-      top_ = top;
-      return note_many(l, key);
-    }
-    // A key whose mark no earlier key has is new; only one that has is searched for.
-    const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
-    if ((l.marks & mark) != 0) {
-      top_ = top;
-      return note_few(l, key, name);
-    }
-    l.marks |= mark;
-    l.few[l.keys++] = key;
+  // Notes key token `key`, named `name`, of object `l`, the innermost level, whose mark an
+  // earlier key has or which has kFewKeys keys or more.
+  [[gnu::noinline]] void note_other(Level& l, const Token* key, std::string_view name) {
+    if (l.keys >= kFewKeys) return note_many(l, key);
+    note_few(l, key, name);
   }
 
   // A key's length with its last four bytes, mixed so that the top bits reach all of them.
@@ -486,7 +509,7 @@ class JsonReader {
   }
 
   // Notes key token `key` of an object of few keys whose mark an earlier key has.
-  [[gnu::noinline]] void note_few(Level& l, const Token* key, std::string_view name) {
+  void note_few(Level& l, const Token* key, std::string_view name) {
     for (uint32_t j = 0; j < l.keys; ++j) {
       const Token& t = *l.few[j];
       if (t.size == name.size() && text_of(t) == name) {
@@ -499,7 +522,7 @@ class JsonReader {
 
   // Notes a key of an object past its first kFewKeys in the table of keys, with its first keys
   // when it is the first such.
-  [[gnu::noinline]] void note_many(Level& l, const Token* key) {
+  void note_many(Level& l, const Token* key) {
     if (l.keys == kFewKeys) {
       ++large_;
       for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j]);
@@ -804,6 +827,8 @@ class JsonReader {
 
   const char* begin_;
   const char* end_;
+  // The last byte from which sixteen are in the text, 0 when it has fewer.
+  uintptr_t last16_;
   Token* tokens_ = nullptr;
   // The next token to write: a pointer, which no store of a token's members can change.
   Token* next_ = nullptr;
