@@ -171,7 +171,7 @@ class JsonReader {
         space(p);
         if (*p != '}') goto members;
         ++p;
-        close(*--top, next, 0, 0);
+        close(*--top, next, 0);
         break;
       case '[':
         if (top == levels_.data() + kDeepest) return false;
@@ -180,7 +180,7 @@ class JsonReader {
         space(p);
         if (*p != ']') goto value;
         ++p;
-        close(*--top, next, 0, 0);
+        close(*--top, next, 0);
         break;
       case '"':
         p = text(p, next, Kind::text);
@@ -211,7 +211,7 @@ class JsonReader {
       if (c == l.closer) {
         ++p;
         --top;
-        close(l, next, l.object ? l.keys : static_cast<uint32_t>(l.elements) + 1, l.keys);
+        close(l, next, l.object ? l.keys : static_cast<uint32_t>(l.elements) + 1);
         continue;
       }
       if (!kSpace[static_cast<uint8_t>(c)]) return false;
@@ -255,16 +255,16 @@ class JsonReader {
           if (*p != ':') return false;
           ++p;
         }
-        // A key whose mark no earlier key of a small object has is new; only one that has, or
-        // one of a large object, is searched for.
+        // A key whose mark no earlier key has is new; only one that has is searched for, as is
+        // every key of a large object, whose marks are all set.
         const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
-        if (l.keys < kFewKeys && (l.marks & mark) == 0) [[likely]] {
+        if ((l.marks & mark) == 0) [[likely]] {
           l.marks |= mark;
-          l.few[l.keys++] = key;
         } else {
           top_ = top;
           note_other(l, key, name);
         }
+        ++l.keys;
         p += *p == ' ';
         const char v = *p;
         if (v == '"') [[likely]] {
@@ -287,7 +287,7 @@ class JsonReader {
           if (c == '}') {
             ++p;
             top = &l;
-            close(l, next, l.keys, l.keys);
+            close(l, next, l.keys);
             goto after;
           }
           if (!kSpace[static_cast<uint8_t>(c)]) return false;
@@ -300,17 +300,17 @@ class JsonReader {
   using Kind = JsonDocument::Kind;
   using Token = JsonDocument::Token;
   // The keys of an object a short search over its earlier keys checks; those of a larger one
-  // go through the table of keys.
+  // go through the table of keys once a key's mark is one an earlier key has.
   static constexpr uint32_t kFewKeys = 16;
   // An object or array open around the value being read, left unset until it is opened.
   struct Level {
     bool object;
-    char closer;                 // the bracket that closes it
-    uint32_t at;                 // its token
-    size_t elements;             // the elements or members read before the one being read
-    uint32_t keys;               // an object's keys noted
-    uint64_t marks;              // a bit for each of its first keys, by its length and end
-    const Token* few[kFewKeys];  // the tokens of its first keys
+    char closer;      // the bracket that closes it
+    bool large;       // an object whose keys are in the table of keys
+    uint32_t at;      // its token
+    size_t elements;  // an array's elements read before the one being read
+    uint32_t keys;    // an object's keys read
+    uint64_t marks;   // a bit for each of its keys, by its length and end; all once it is large
   };
   // A key of an object, in the table of the keys of the large objects open.
   struct Seen {
@@ -438,18 +438,18 @@ class JsonReader {
     l.at = static_cast<uint32_t>(next - tokens_);
     l.elements = 0;
     l.keys = 0;
+    l.large = false;
     l.marks = 0;
     put(next++, object ? Kind::object : Kind::array);
   }
 
-  // The end of container `l`, the innermost, of `size` members or elements, of which `keys` were
-  // noted as keys: its size and the token past it, `next`.
-  [[gnu::always_inline]] void close(const Level& l, const Token* next, uint32_t size,
-                                    uint32_t keys) {
+  // The end of container `l`, the innermost, of `size` members or elements: its size and the
+  // token past it, `next`.
+  [[gnu::always_inline]] void close(const Level& l, const Token* next, uint32_t size) {
     Token& t = tokens_[l.at];
     t.size = size;
     t.at = static_cast<uint32_t>(next - tokens_);
-    if (keys > kFewKeys) close_large();
+    if (l.large) close_large();
   }
 
   // Once no large object is open, the table of keys starts a new round, empty.
@@ -490,10 +490,18 @@ class JsonReader {
   }
 
   // Notes key token `key`, named `name`, of object `l`, the innermost level, whose mark an
-  // earlier key has or which has kFewKeys keys or more.
+  // earlier key has: by a search over its earlier keys while it has few, else in the table of
+  // keys, which takes its earlier keys once it has more.
   [[gnu::noinline]] void note_other(Level& l, const Token* key, std::string_view name) {
-    if (l.keys >= kFewKeys) return note_many(l, key);
-    note_few(l, key, name);
+    if (!l.large) {
+      if (l.keys < kFewKeys) return note_few(l, name);
+      l.large = true;
+      l.marks = ~uint64_t{0};
+      ++large_;
+      for (uint32_t k = 0, i = l.at + 1; k < l.keys; ++k, i = doc_.after(i + 1))
+        enter_key(l.at, &tokens_[i]);
+    }
+    enter_key(l.at, key);
   }
 
   // A key's length with its last four bytes, mixed so that the top bits reach all of them.
@@ -508,27 +516,13 @@ class JsonReader {
     return (last ^ static_cast<uint32_t>(key.size()) << 27) * 0x9E3779B1u;
   }
 
-  // Notes key token `key` of an object of few keys whose mark an earlier key has.
-  void note_few(Level& l, const Token* key, std::string_view name) {
-    for (uint32_t j = 0; j < l.keys; ++j) {
-      const Token& t = *l.few[j];
-      if (t.size == name.size() && text_of(t) == name) {
-        note_twice(name);
-        break;
-      }
+  // Notes the key named `name` of object `l` when one of its earlier keys, each before its
+  // value, is named so too. Each earlier member is whole, its token past it set.
+  void note_few(const Level& l, std::string_view name) {
+    for (uint32_t k = 0, i = l.at + 1; k < l.keys; ++k, i = doc_.after(i + 1)) {
+      const Token& t = tokens_[i];
+      if (t.size == name.size() && text_of(t) == name) return note_twice(name);
     }
-    l.few[l.keys++] = key;
-  }
-
-  // Notes a key of an object past its first kFewKeys in the table of keys, with its first keys
-  // when it is the first such.
-  void note_many(Level& l, const Token* key) {
-    if (l.keys == kFewKeys) {
-      ++large_;
-      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j]);
-    }
-    ++l.keys;
-    enter_key(l.at, key);
   }
 
   // Enters key `token` of object token `object` in the table of keys, noting it when the
@@ -840,7 +834,7 @@ class JsonReader {
   std::vector<Seen> seen_;
   size_t keys_ = 0;     // the keys in the table this round
   uint32_t round_ = 1;  // the table's round, 0 being no round's
-  size_t large_ = 0;    // the objects open past kFewKeys keys
+  size_t large_ = 0;    // the large objects open
   std::string twice_;
 };
 
