@@ -214,6 +214,10 @@ class JsonReader {
         close(l, next, l.object ? l.keys : static_cast<uint32_t>(l.elements) + 1);
         continue;
       }
+      if (c == ' ') {
+        ++p;
+        continue;
+      }
       if (!kSpace[static_cast<uint8_t>(c)]) return false;
       p = blanks(p);
     }
@@ -289,6 +293,11 @@ class JsonReader {
             top = &l;
             close(l, next, l.keys);
             goto after;
+          }
+          // One space, most often before a bracket, stepped over here.
+          if (c == ' ') {
+            ++p;
+            continue;
           }
           if (!kSpace[static_cast<uint8_t>(c)]) return false;
           p = blanks(p);
