@@ -223,14 +223,15 @@ class JsonReader {
     }
   members:
     // A member of the innermost object at p, or the blanks before it: its key, its colon and,
-    // while it is no container, its value, then the comma or bracket after it.
+    // while it is no container, its value, then the comma or bracket after it, and the next
+    // key's opening quote, most often after a comma and a space.
     {
       Level& l = top[-1];
+      if (*p != '"') {
+        space(p);
+        if (*p != '"') return false;
+      }
       for (;;) {
-        if (*p != '"') {
-          space(p);
-          if (*p != '"') return false;
-        }
         // A key without escapes, as most are, noted with its bytes in the source, and most
         // often its colon right after it.
         const char* const start = p + 1;
@@ -285,7 +286,13 @@ class JsonReader {
         for (;;) {
           const char c = *p;
           if (c == ',') [[likely]] {
-            p += p[1] == ' ' ? 2 : 1;
+            if (p[1] == ' ' && p[2] == '"') [[likely]] {
+              p += 2;
+              break;
+            }
+            ++p;
+            space(p);
+            if (*p != '"') return false;
             break;
           }
           if (c == '}') {
