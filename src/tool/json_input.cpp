@@ -525,9 +525,10 @@ class JsonReader {
     uint32_t last = 0;
     if (key.size() >= sizeof last) {
       std::memcpy(&last, key.data() + key.size() - sizeof last, sizeof last);
-    } else {
-      for (size_t i = 0; i < key.size(); ++i)
-        last |= static_cast<uint32_t>(static_cast<uint8_t>(key[i])) << (8 * i);
+    } else if (!key.empty()) {
+      // Its first, middle and last bytes, which tell apart the keys of one length below four.
+      auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(key[i])); };
+      last = byte(0) | byte(key.size() / 2) << 8 | byte(key.size() - 1) << 16;
     }
     return (last ^ static_cast<uint32_t>(key.size()) << 27) * 0x9E3779B1u;
   }
