@@ -323,7 +323,7 @@ class JsonReader {
     bool object;
     char closer;      // the bracket that closes it
     bool large;       // an object whose keys are in the table of keys
-    uint32_t at;      // its token
+    Token* token;     // its token
     size_t elements;  // an array's elements read before the one being read
     uint32_t keys;    // an object's keys read
     uint64_t marks;   // a bit for each of its keys, by its length and end; all once it is large
@@ -435,7 +435,8 @@ class JsonReader {
   std::string_view text_of(const Token& t) const {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
   }
-  uint32_t used() const { return static_cast<uint32_t>(next_ - tokens_); }
+  uint32_t used() const { return index(next_); }
+  uint32_t index(const Token* t) const { return static_cast<uint32_t>(t - tokens_); }
 
   bool literal(const char*& p, std::string_view word, Kind kind) {
     if (static_cast<size_t>(end_ - p) < word.size() || std::string_view(p, word.size()) != word)
@@ -451,7 +452,7 @@ class JsonReader {
     Level& l = *top++;
     l.object = object;
     l.closer = object ? '}' : ']';
-    l.at = static_cast<uint32_t>(next - tokens_);
+    l.token = next;
     l.elements = 0;
     l.keys = 0;
     l.large = false;
@@ -462,9 +463,9 @@ class JsonReader {
   // The end of container `l`, the innermost, of `size` members or elements: its size and the
   // token past it, `next`.
   [[gnu::always_inline]] void close(const Level& l, const Token* next, uint32_t size) {
-    Token& t = tokens_[l.at];
+    Token& t = *l.token;
     t.size = size;
-    t.at = static_cast<uint32_t>(next - tokens_);
+    t.at = index(next);
     if (l.large) close_large();
   }
 
@@ -501,7 +502,7 @@ class JsonReader {
       twice_ = twice_message(
           name, place_of(std::span<const Level>(levels_.data(), top_), [this](const Level& l) {
             // The member being read of a level around another is the key before the other.
-            return std::string(text_of(tokens_[(&l)[1].at - 1]));
+            return std::string(text_of((&l)[1].token[-1]));
           }));
   }
 
@@ -514,10 +515,10 @@ class JsonReader {
       l.large = true;
       l.marks = ~uint64_t{0};
       ++large_;
-      for (uint32_t k = 0, i = l.at + 1; k < l.keys; ++k, i = doc_.after(i + 1))
-        enter_key(l.at, &tokens_[i]);
+      for (uint32_t k = 0, i = index(l.token) + 1; k < l.keys; ++k, i = doc_.after(i + 1))
+        enter_key(index(l.token), &tokens_[i]);
     }
-    enter_key(l.at, key);
+    enter_key(index(l.token), key);
   }
 
   // A key's length with its last four bytes, mixed so that the top bits reach all of them.
@@ -536,7 +537,7 @@ class JsonReader {
   // Notes the key named `name` of object `l` when one of its earlier keys, each before its
   // value, is named so too. Each earlier member is whole, its token past it set.
   void note_few(const Level& l, std::string_view name) {
-    for (uint32_t k = 0, i = l.at + 1; k < l.keys; ++k, i = doc_.after(i + 1)) {
+    for (uint32_t k = 0, i = index(l.token) + 1; k < l.keys; ++k, i = doc_.after(i + 1)) {
       const Token& t = tokens_[i];
       if (t.size == name.size() && text_of(t) == name) return note_twice(name);
     }
