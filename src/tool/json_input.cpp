@@ -165,6 +165,7 @@ class JsonReader {
         p = blanks(p);
         goto value;
       case '{':
+      object:
         if (top == levels_.data() + kDeepest) return false;
         open(top, next, true);
         p += p[1] == ' ' ? 2 : 1;
@@ -275,7 +276,9 @@ class JsonReader {
         if (v == '"') [[likely]] {
           p = text(p, next, Kind::text);
           if (p == nullptr) return false;
-        } else if (v == '{' || v == '[' || kSpace[static_cast<uint8_t>(v)]) {
+        } else if (v == '{') {
+          goto object;
+        } else if (v == '[' || kSpace[static_cast<uint8_t>(v)]) {
           goto value;
         } else {
           next_ = next;
