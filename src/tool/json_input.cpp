@@ -168,7 +168,7 @@ class JsonReader {
       object:
         if (top == levels_.data() + kDeepest) return false;
         open(top, next, true);
-        p += p[1] == ' ' ? 2 : 1;
+        p = step(p);
         space(p);
         if (*p != '}') goto members;
         ++p;
@@ -204,7 +204,7 @@ class JsonReader {
       Level& l = top[-1];
       const char c = *p;
       if (c == ',') {
-        p += p[1] == ' ' ? 2 : 1;
+        p = step(p);
         if (l.object) goto members;
         ++l.elements;
         goto value;
@@ -293,7 +293,7 @@ class JsonReader {
               p += 2;
               break;
             }
-            ++p;
+            p = step(p);
             space(p);
             if (*p != '"') return false;
             break;
@@ -351,6 +351,31 @@ class JsonReader {
     return space;
   }();
 
+  // Past the bracket or comma at p and the one space or the line's end and indent after it,
+  // which most often follow it.
+  [[gnu::always_inline]] const char* step(const char* p) const {
+    if (p[1] == ' ') return p + 2;
+    if (p[1] == '\n') return indent(p + 2);
+    return p + 1;
+  }
+  // The first byte from p on, where a line starts, that is not a blank: past the spaces of its
+  // indent sixteen at a time where SSE2 is there.
+  [[gnu::noinline]] const char* indent(const char* p) const {
+#if defined(__SSE2__)
+    while (reinterpret_cast<uintptr_t>(p) <= last16_) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const auto other =
+          ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')))) &
+          0xFFFFu;
+      if (other != 0) {
+        p += std::countr_zero(other);
+        return kSpace[static_cast<uint8_t>(*p)] ? blanks(p) : p;
+      }
+      p += 16;
+    }
+#endif
+    return blanks(p);
+  }
   [[gnu::always_inline]] void space(const char*& p) const {
     if (kSpace[static_cast<uint8_t>(*p)]) p = blanks(p);
   }
