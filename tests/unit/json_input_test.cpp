@@ -335,6 +335,12 @@ TEST(JsonInput, AnObjectsMembersAreReadAlikeHoweverTheyAreSpacedAndWhereverTheTe
           "k9": 9, "k10": 10, "k11": 11, "k12": 12, "k13": 13, "k14": 14, "k15": 15, "k16": 16,
           "k17": {"a": 1, "b": 2}, "k18": [18], "k19": "19"})",
       object_of(70, {}),
+      // Indents of every length around sixteen, lines with blanks alone, other blanks after
+      // spaces.
+      "{\n" + std::string(20, ' ') + "\"a\": 1,\n" + std::string(40, ' ') + "\"b\": [\n" +
+          std::string(17, ' ') + "2,\n\n   3,\n \t \"c\"\n" + std::string(16, ' ') + "],\n\r\n" +
+          std::string(15, ' ') + "\"d\": {\n" + std::string(31, ' ') + "}, \n" +
+          std::string(32, ' ') + "\"e\": [\n" + std::string(33, ' ') + "{ }\n]\n}\n",
       R"({"description": "TYPICAL 1991", "forms": [ { "form": "LIST", "parent": { "form": "MA1",
           "line": "line10" }, "fields": { "ldesc": "Other income", "lamt[0]": "200.00" } } ] })",
   };
