@@ -226,92 +226,90 @@ class JsonReader {
     // A member of the innermost object at p, or the blanks before it: its key, its colon and,
     // while it is no container, its value, then the comma or bracket after it, and the next
     // key's opening quote, most often after a comma and a space.
-    {
+    if (*p != '"') {
+      space(p);
+      if (*p != '"') return false;
+    }
+    for (;;) {
       Level& l = top[-1];
-      if (*p != '"') {
-        space(p);
-        if (*p != '"') return false;
-      }
-      for (;;) {
-        // A key without escapes, as most are, noted with its bytes in the source, and most
-        // often its colon right after it.
-        const char* const start = p + 1;
-        const char* const end = plain(start);
-        Token* const key = next;
-        std::string_view name;
-        if (*end == '"' && end[1] == ':') [[likely]] {
+      // A key without escapes, as most are, noted with its bytes in the source, and most
+      // often its colon right after it.
+      const char* const start = p + 1;
+      const char* const end = plain(start);
+      Token* const key = next;
+      std::string_view name;
+      if (*end == '"' && end[1] == ':') [[likely]] {
+        put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
+            static_cast<uint32_t>(end - start));
+        name = {start, static_cast<size_t>(end - start)};
+        p = end + 2;
+      } else {
+        if (*end == '"') {
           put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
               static_cast<uint32_t>(end - start));
           name = {start, static_cast<size_t>(end - start)};
-          p = end + 2;
-        } else {
-          if (*end == '"') {
-            put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
-                static_cast<uint32_t>(end - start));
-            name = {start, static_cast<size_t>(end - start)};
-            p = end + 1;
-          } else {
-            next_ = next;
-            p = text_beyond(start, end, Kind::key);
-            next = next_;
-            if (p == nullptr) return false;
-            name = text_of(*key);
-          }
-          space(p);
-          if (*p != ':') return false;
-          ++p;
-        }
-        // A key whose mark no earlier key has is new; only one that has is searched for, as is
-        // every key of a large object, whose marks are all set.
-        const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
-        if ((l.marks & mark) == 0) [[likely]] {
-          l.marks |= mark;
-        } else {
-          top_ = top;
-          note_other(l, key, name);
-        }
-        ++l.keys;
-        p += *p == ' ';
-        const char v = *p;
-        if (v == '"') [[likely]] {
-          p = text(p, next, Kind::text);
-          if (p == nullptr) return false;
-        } else if (v == '{') {
-          goto object;
-        } else if (v == '[' || kSpace[static_cast<uint8_t>(v)]) {
-          goto value;
+          p = end + 1;
         } else {
           next_ = next;
-          p = scalar(p);
+          p = text_beyond(start, end, Kind::key);
           next = next_;
           if (p == nullptr) return false;
+          name = text_of(*key);
         }
-        for (;;) {
-          const char c = *p;
-          if (c == ',') [[likely]] {
-            if (p[1] == ' ' && p[2] == '"') [[likely]] {
-              p += 2;
-              break;
-            }
-            p = step(p);
-            space(p);
-            if (*p != '"') return false;
+        space(p);
+        if (*p != ':') return false;
+        ++p;
+      }
+      // A key whose mark no earlier key has is new; only one that has is searched for, as is
+      // every key of a large object, whose marks are all set.
+      const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
+      if ((l.marks & mark) == 0) [[likely]] {
+        l.marks |= mark;
+      } else {
+        top_ = top;
+        note_other(l, key, name);
+      }
+      ++l.keys;
+      p += *p == ' ';
+      const char v = *p;
+      if (v == '"') [[likely]] {
+        p = text(p, next, Kind::text);
+        if (p == nullptr) return false;
+      } else if (v == '{') {
+        goto object;
+      } else if (v == '[' || kSpace[static_cast<uint8_t>(v)]) {
+        goto value;
+      } else {
+        next_ = next;
+        p = scalar(p);
+        next = next_;
+        if (p == nullptr) return false;
+      }
+      for (;;) {
+        const char c = *p;
+        if (c == ',') [[likely]] {
+          if (p[1] == ' ' && p[2] == '"') [[likely]] {
+            p += 2;
             break;
           }
-          if (c == '}') {
-            ++p;
-            top = &l;
-            close(l, next, l.keys);
-            goto after;
-          }
-          // One space, most often before a bracket, stepped over here.
-          if (c == ' ') {
-            ++p;
-            continue;
-          }
-          if (!kSpace[static_cast<uint8_t>(c)]) return false;
-          p = blanks(p);
+          p = step(p);
+          space(p);
+          if (*p != '"') return false;
+          break;
         }
+        if (c == '}') {
+          ++p;
+          top = &l;
+          close(l, next, l.keys);
+          goto after;
+        }
+        // One space, most often before a bracket, stepped over here.
+        if (c == ' ') {
+          ++p;
+          continue;
+        }
+        if (!kSpace[static_cast<uint8_t>(c)]) return false;
+        p = blanks(p);
       }
     }
   }
