@@ -321,7 +321,8 @@ TEST(JsonInput, AnObjectsMembersAreReadAlikeHoweverTheyAreSpacedAndWhereverTheTe
   const std::string texts[] = {
       R"({"a":"x","b":1,"c":true,"d":null,"e":false,"f":-2.5,"g":{},"h":[],"i":{"j":"k"}})",
       R"({ "a": "x", "b": 1, "c": true, "d": null, "e": false, "f": -2.5, "g": { }, "h": [ ] })",
-      "{\n  \"a\": \"x\",\n  \"b\": 1,\n  \"c\": {\n    \"d\": [\n      1,\n      \"e\"\n    ]\n  }\n}\n",
+      "{\n  \"a\": \"x\",\n  \"b\": 1,\n  \"c\": {\n    \"d\": [\n      1,\n      \"e\"\n"
+      "    ]\n  }\n}\n",
       "{\"a\" : \"x\" , \"b\"  :  1  ,  \"c\":\n\"d\", \"e\":\t{\"f\":\r\n2 }\t}",
       "{\"a\":\n  \"x\"  }",
       "{ \"a\": 1 }",
@@ -375,8 +376,10 @@ TEST(JsonInput, AKeyTwiceIsFoundAmongKeysAlikeAndInLargeObjectsOneInAnother) {
       {R"({"a\u0062": 1, "ab": 2})", R"(key "ab" appears twice)"},
       // The place names the key before each level as it reads, escapes decoded.
       {R"({"a\u0062": {"x": 1, "x": 2}})", R"(key "x" appears twice in ab)"},
-      {R"({"f\u00e9": [0, {"g\n": {"y": [], "y": {}}}]})", "key \"y\" appears twice in f\u00e9[1].g\n"},
-      {R"({"a": {"b": 1}, "c": [{"d": 2}, {"e": {"f": 3, "f": 4}}]})", R"(key "f" appears twice in c[1].e)"},
+      {R"({"f\u00e9": [0, {"g\n": {"y": [], "y": {}}}]})",
+       "key \"y\" appears twice in f\u00e9[1].g\n"},
+      {R"({"a": {"b": 1}, "c": [{"d": 2}, {"e": {"f": 3, "f": 4}}]})",
+       R"(key "f" appears twice in c[1].e)"},
       {R"({"x": {"k": 1}, "y": {"k": 2}, "k": {"x": {}, "y": [], "x": 0}})",
        R"(key "x" appears twice in k)"},
       {R"([{"k": 1, "j": 2}, [], {"j": 1, "k": 2}, {"k": {}, "k": []}])",
