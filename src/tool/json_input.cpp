@@ -233,7 +233,7 @@ class JsonReader {
     for (;;) {
       Level& l = top[-1];
       // A key without escapes, as most are, noted with its bytes in the source, and most
-      // often its colon right after it.
+      // often its colon right after it, then the one space a colon most often has.
       const char* const start = p + 1;
       const char* const end = plain(start);
       Token* const key = next;
@@ -242,7 +242,7 @@ class JsonReader {
         put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
             static_cast<uint32_t>(end - start));
         name = {start, static_cast<size_t>(end - start)};
-        p = end + 2;
+        p = end + 2 + (end[2] == ' ');
       } else {
         if (*end == '"') {
           put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
@@ -258,7 +258,7 @@ class JsonReader {
         }
         space(p);
         if (*p != ':') return false;
-        ++p;
+        p += p[1] == ' ' ? 2 : 1;
       }
       // A key whose mark no earlier key has is new; only one that has is searched for, as is
       // every key of a large object, whose marks are all set.
@@ -270,7 +270,6 @@ class JsonReader {
         note_other(l, key, name);
       }
       ++l.keys;
-      p += *p == ' ';
       const char v = *p;
       if (v == '"') [[likely]] {
         p = text(p, next, Kind::text);
