@@ -437,8 +437,8 @@ class JsonReader {
     while (kPlain[static_cast<uint8_t>(*p)]) ++p;
     return p;
   }
-  // Token t, every member set: its kind, mark and size in one word, its first byte in the next,
-  // its number in the last.
+  // Token t, every member set: its kind, whether it was decoded and its size in one word, its
+  // first byte in the next, its number in the last.
   [[gnu::always_inline]] static void put(Token* t, Kind kind, uint32_t at = 0, uint32_t size = 0,
                                          bool decoded = false) {
     static_assert(offsetof(Token, kind) == 0 && offsetof(Token, decoded) == 1 &&
