@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -113,6 +114,7 @@ class JsonReader {
   explicit JsonReader(JsonDocument& doc)
       : begin_(doc.source_.data()),
         end_(begin_ + doc.source_.size()),
+        last16_(doc.source_.size() >= 16 ? reinterpret_cast<uintptr_t>(end_) - 16 : 0),
         chars_(doc.chars_),
         source_(doc.source_),
         doc_(doc) {
@@ -142,67 +144,167 @@ class JsonReader {
 
  private:
   // Reads the whole text in one pass, each value, key and separator in turn, with the containers
-  // open around it in levels_. The source is a string, whose byte at its end is a zero byte: a
+  // open around it in levels. The source is a string, whose byte at its end is a zero byte: a
   // byte no check takes for what it looks for, so that a check for one byte needs no check of
   // the end before it. Blanks are skipped where a byte other than the one expected is met, and
-  // the one blank a colon or comma most often has is stepped over at once.
+  // the one blank a bracket, colon or comma most often has is stepped over at once. The members
+  // of an object are read in a loop of their own while their values are not containers. The
+  // place in the text, the next token and the innermost level are kept here, where they stay in
+  // registers, and handed to next_ and top_ only around the calls that read or write those.
   bool read_all() {
     const char* p = begin_;
+    Token* next = next_;
+    Level* top = top_;
+  value:
+    // A value at p, or the blanks before it.
+    switch (*p) {
+      case ' ':
+      case '\n':
+      case '\r':
+      case '\t':
+        p = blanks(p);
+        goto value;
+      case '{':
+      object:
+        if (top == levels_.data() + kDeepest) return false;
+        open(top, next, true);
+        p = step(p);
+        space(p);
+        if (*p != '}') goto members;
+        ++p;
+        close(*--top, next, 0);
+        break;
+      case '[':
+        if (top == levels_.data() + kDeepest) return false;
+        open(top, next, false);
+        ++p;
+        space(p);
+        if (*p != ']') goto value;
+        ++p;
+        close(*--top, next, 0);
+        break;
+      case '"':
+        p = text(p, next, Kind::text);
+        if (p == nullptr) return false;
+        break;
+      default:
+        next_ = next;
+        p = scalar(p);
+        next = next_;
+        if (p == nullptr) return false;
+    }
+  after:
+    // After a value: a separator, the end of its container, or the end of the text.
     for (;;) {
-      switch (*p) {
-        case ' ':
-        case '\n':
-        case '\r':
-        case '\t':
-          p = blanks(p);
-          continue;
-        case '{':
-        case '[': {
-          if (top_ == levels_.data() + kDeepest) return false;
-          const bool object = *p++ == '{';
-          open(object);
-          space(p);
-          if (*p != (object ? '}' : ']')) {
-            if (object && !key(p)) return false;
-            continue;
-          }
-          ++p;
-          close();
-          break;
-        }
-        case '"':
-          if (!text(p, Kind::text)) return false;
-          break;
-        case 't':
-          if (!literal(p, "true", Kind::yes)) return false;
-          break;
-        case 'f':
-          if (!literal(p, "false", Kind::no)) return false;
-          break;
-        case 'n':
-          if (!literal(p, "null", Kind::null)) return false;
-          break;
-        default:
-          if (!number(p)) return false;
+      if (top == levels_.data()) {
+        space(p);
+        next_ = next;
+        return p == end_;
       }
-      // After a value: a separator, the end of its container, or the end of the text.
-      for (;;) {
-        if (top_ == levels_.data()) {
-          space(p);
-          return p == end_;
+      Level& l = top[-1];
+      const char c = *p;
+      if (c == ',') {
+        p = step(p);
+        if (l.object) goto members;
+        ++l.elements;
+        goto value;
+      }
+      if (c == l.closer) {
+        ++p;
+        --top;
+        close(l, next, l.object ? l.keys : static_cast<uint32_t>(l.elements) + 1);
+        continue;
+      }
+      if (c == ' ') {
+        ++p;
+        continue;
+      }
+      if (!kSpace[static_cast<uint8_t>(c)]) return false;
+      p = blanks(p);
+    }
+  members:
+    // A member of the innermost object at p, or the blanks before it: its key, its colon and,
+    // while it is no container, its value, then the comma or bracket after it, and the next
+    // key's opening quote, most often after a comma and a space.
+    if (*p != '"') {
+      space(p);
+      if (*p != '"') return false;
+    }
+    for (;;) {
+      Level& l = top[-1];
+      // A key without escapes, as most are, noted with its bytes in the source, and most
+      // often its colon right after it, then the one space a colon most often has.
+      const char* const start = p + 1;
+      const char* const end = plain(start);
+      Token* const key = next;
+      std::string_view name;
+      if (*end == '"' && end[1] == ':') [[likely]] {
+        put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
+            static_cast<uint32_t>(end - start));
+        name = {start, static_cast<size_t>(end - start)};
+        p = end + 2 + (end[2] == ' ');
+      } else {
+        if (*end == '"') {
+          put(next++, Kind::key, static_cast<uint32_t>(start - begin_),
+              static_cast<uint32_t>(end - start));
+          name = {start, static_cast<size_t>(end - start)};
+          p = end + 1;
+        } else {
+          next_ = next;
+          p = text_beyond(start, end, Kind::key);
+          next = next_;
+          if (p == nullptr) return false;
+          name = text_of(*key);
         }
-        Level& l = top_[-1];
+        space(p);
+        if (*p != ':') return false;
+        p += p[1] == ' ' ? 2 : 1;
+      }
+      // A key whose mark no earlier key has is new; only one that has is searched for, as is
+      // every key of a large object, whose marks are all set.
+      const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
+      if ((l.marks & mark) == 0) [[likely]] {
+        l.marks |= mark;
+      } else {
+        top_ = top;
+        note_other(l, key, name);
+      }
+      ++l.keys;
+      const char v = *p;
+      if (v == '"') [[likely]] {
+        p = text(p, next, Kind::text);
+        if (p == nullptr) return false;
+      } else if (v == '{') {
+        goto object;
+      } else if (v == '[' || kSpace[static_cast<uint8_t>(v)]) {
+        goto value;
+      } else {
+        next_ = next;
+        p = scalar(p);
+        next = next_;
+        if (p == nullptr) return false;
+      }
+      for (;;) {
         const char c = *p;
-        if (c == ',') {
-          ++l.elements;
-          p += p[1] == ' ' ? 2 : 1;
-          if (l.object && !key(p)) return false;
+        if (c == ',') [[likely]] {
+          if (p[1] == ' ' && p[2] == '"') [[likely]] {
+            p += 2;
+            break;
+          }
+          p = step(p);
+          space(p);
+          if (*p != '"') return false;
           break;
         }
-        if (c == l.closer) {
-          ++l.elements;
+        if (c == '}') {
           ++p;
-          close();
+          top = &l;
+          close(l, next, l.keys);
+          goto after;
+        }
+        // One space, most often before a bracket, stepped over here.
+        if (c == ' ') {
+          ++p;
           continue;
         }
         if (!kSpace[static_cast<uint8_t>(c)]) return false;
@@ -214,18 +316,17 @@ class JsonReader {
   using Kind = JsonDocument::Kind;
   using Token = JsonDocument::Token;
   // The keys of an object a short search over its earlier keys checks; those of a larger one
-  // go through the table of keys.
+  // go through the table of keys once a key's mark is one an earlier key has.
   static constexpr uint32_t kFewKeys = 16;
   // An object or array open around the value being read, left unset until it is opened.
   struct Level {
     bool object;
-    char closer;                 // the bracket that closes it
-    uint32_t at;                 // its token
-    const Token* key;            // an object's member being read: its key's token
-    size_t elements;             // the elements or members read before the one being read
-    uint32_t keys;               // an object's keys noted
-    uint64_t marks;              // a bit for each of its first keys, by its length and end
-    const Token* few[kFewKeys];  // the tokens of its first keys
+    char closer;      // the bracket that closes it
+    bool large;       // an object whose keys are in the table of keys
+    Token* token;     // its token
+    size_t elements;  // an array's elements read before the one being read
+    uint32_t keys;    // an object's keys read
+    uint64_t marks;   // a bit for each of its keys, by its length and end; all once it is large
   };
   // A key of an object, in the table of the keys of the large objects open.
   struct Seen {
@@ -247,6 +348,31 @@ class JsonReader {
     return space;
   }();
 
+  // Past the bracket or comma at p and the one space or the line's end and indent after it,
+  // which most often follow it.
+  [[gnu::always_inline]] const char* step(const char* p) const {
+    if (p[1] == ' ') return p + 2;
+    if (p[1] == '\n') return indent(p + 2);
+    return p + 1;
+  }
+  // The first byte from p on, where a line starts, that is not a blank: past the spaces of its
+  // indent sixteen at a time where SSE2 is there.
+  [[gnu::noinline]] const char* indent(const char* p) const {
+#if defined(__SSE2__)
+    while (reinterpret_cast<uintptr_t>(p) <= last16_) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const auto other =
+          ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')))) &
+          0xFFFFu;
+      if (other != 0) {
+        p += std::countr_zero(other);
+        return kSpace[static_cast<uint8_t>(*p)] ? blanks(p) : p;
+      }
+      p += 16;
+    }
+#endif
+    return blanks(p);
+  }
   [[gnu::always_inline]] void space(const char*& p) const {
     if (kSpace[static_cast<uint8_t>(*p)]) p = blanks(p);
   }
@@ -259,7 +385,7 @@ class JsonReader {
       ++p;
 #if defined(__SSE2__)
       if (c == '\n') {
-        while (end_ - p >= 16) {
+        while (reinterpret_cast<uintptr_t>(p) <= last16_) {
           const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
           const auto other = ~static_cast<unsigned>(
                                  _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')))) &
@@ -289,7 +415,7 @@ class JsonReader {
 #if defined(__SSE2__)
     const __m128i flip = _mm_set1_epi8(0x02), backslash = _mm_set1_epi8('\\');
     const __m128i bang = _mm_set1_epi8('!');
-    while (end_ - p >= 16) {
+    while (reinterpret_cast<uintptr_t>(p) <= last16_) {
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       // With bit 1 flipped the quote becomes a blank, and it, a control character and a byte of
       // a character of several bytes are the bytes below '!' as signed bytes.
@@ -311,21 +437,31 @@ class JsonReader {
     while (kPlain[static_cast<uint8_t>(*p)]) ++p;
     return p;
   }
-  // The next token, every member set.
-  [[gnu::always_inline]] Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0,
-                                     bool decoded = false) {
-    Token& t = *next_++;
-    t.kind = kind;
-    t.decoded = decoded;
-    t.size = size;
-    t.at = at;
-    t.number.whole = 0;
-    return t;
+  // Token t, every member set: its kind, whether it was decoded and its size in one word, its
+  // first byte in the next, its number in the last.
+  [[gnu::always_inline]] static void put(Token* t, Kind kind, uint32_t at = 0, uint32_t size = 0,
+                                         bool decoded = false) {
+    static_assert(offsetof(Token, kind) == 0 && offsetof(Token, decoded) == 1 &&
+                  offsetof(Token, size) == 4 && offsetof(Token, at) == 8 &&
+                  offsetof(Token, number) == 16 && sizeof(Token) == 24);
+    const uint64_t head = static_cast<uint64_t>(kind) | uint64_t{decoded} << 8 |
+                          uint64_t{size} << 32;
+    const uint64_t first = at, number = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(t);
+    std::memcpy(bytes, &head, sizeof head);
+    std::memcpy(bytes + 8, &first, sizeof first);
+    std::memcpy(bytes + 16, &number, sizeof number);
+  }
+  // The next token, for the reading out of read_all, every member set.
+  Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0, bool decoded = false) {
+    put(next_, kind, at, size, decoded);
+    return *next_++;
   }
   std::string_view text_of(const Token& t) const {
     return {(t.decoded ? chars_ : source_).data() + t.at, t.size};
   }
-  uint32_t used() const { return static_cast<uint32_t>(next_ - tokens_); }
+  uint32_t used() const { return index(next_); }
+  uint32_t index(const Token* t) const { return static_cast<uint32_t>(t - tokens_); }
 
   bool literal(const char*& p, std::string_view word, Kind kind) {
     if (static_cast<size_t>(end_ - p) < word.size() || std::string_view(p, word.size()) != word)
@@ -335,26 +471,27 @@ class JsonReader {
     return true;
   }
 
-  // Opens an object or array whose bracket was just read.
-  [[gnu::always_inline]] void open(bool object) {
-    Level& l = *top_++;
+  // Opens an object or array whose bracket was just read: a level past `top` and its token
+  // at `next`.
+  [[gnu::always_inline]] void open(Level*& top, Token*& next, bool object) {
+    Level& l = *top++;
     l.object = object;
     l.closer = object ? '}' : ']';
-    l.at = used();
-    l.key = tokens_;
+    l.token = next;
     l.elements = 0;
     l.keys = 0;
+    l.large = false;
     l.marks = 0;
-    push(object ? Kind::object : Kind::array);
+    put(next++, object ? Kind::object : Kind::array);
   }
 
-  // The end of the innermost container: its size and the token past it.
-  [[gnu::always_inline]] void close() {
-    const Level& l = *--top_;
-    Token& t = tokens_[l.at];
-    t.size = static_cast<uint32_t>(l.elements);
-    t.at = used();
-    if (l.keys > kFewKeys) close_large();
+  // The end of container `l`, the innermost, of `size` members or elements: its size and the
+  // token past it, `next`.
+  [[gnu::always_inline]] void close(const Level& l, const Token* next, uint32_t size) {
+    Token& t = *l.token;
+    t.size = size;
+    t.at = index(next);
+    if (l.large) close_large();
   }
 
   // Once no large object is open, the table of keys starts a new round, empty.
@@ -362,32 +499,6 @@ class JsonReader {
     if (--large_ != 0) return;
     ++round_;
     keys_ = 0;
-  }
-
-  // A key at p of the innermost object, with its colon and the space around it.
-  [[gnu::always_inline]] bool key(const char*& p) {
-    if (*p != '"') {
-      space(p);
-      if (*p != '"') return false;
-    }
-    // A key without escapes, as most are, noted with its bytes in the source.
-    const char* const start = p + 1;
-    const char* const end = plain(start);
-    if (*end == '"') {
-      const Token& t = push(Kind::key, static_cast<uint32_t>(start - begin_),
-                            static_cast<uint32_t>(end - start));
-      p = end + 1;
-      note_key(&t, std::string_view(start, static_cast<size_t>(end - start)));
-    } else {
-      if (!text_beyond(p, start, end, Kind::key)) return false;
-      note_key(next_ - 1, text_of(next_[-1]));
-    }
-    if (*p != ':') {
-      space(p);
-      if (*p != ':') return false;
-    }
-    p += p[1] == ' ' ? 2 : 1;
-    return true;
   }
 
   // A key's length with its first and last four bytes: keys that differ in them differ, so that
@@ -414,21 +525,25 @@ class JsonReader {
   [[gnu::noinline]] void note_twice(std::string_view name) {
     if (twice_.empty())
       twice_ = twice_message(
-          name, place_of(std::span<const Level>(levels_.data(), top_),
-                         [this](const Level& l) { return std::string(text_of(*l.key)); }));
+          name, place_of(std::span<const Level>(levels_.data(), top_), [this](const Level& l) {
+            // The member being read of a level around another is the key before the other.
+            return std::string(text_of((&l)[1].token[-1]));
+          }));
   }
 
-  // Notes key token `key`, named `name`, of the object being read, noting the first key an
-  // object repeats.
-  [[gnu::always_inline]] void note_key(const Token* key, std::string_view name) {
-    Level& l = top_[-1];
-    l.key = key;
-    if (l.keys >= kFewKeys) return note_many(l, key);
-    // A key whose mark no earlier key has is new; only one that has is searched for.
-    const uint64_t mark = uint64_t{1} << (mix_of(name) >> 26);
-    if ((l.marks & mark) != 0) return note_few(l, key, name);
-    l.marks |= mark;
-    l.few[l.keys++] = key;
+  // Notes key token `key`, named `name`, of object `l`, the innermost level, whose mark an
+  // earlier key has: by a search over its earlier keys while it has few, else in the table of
+  // keys, which takes its earlier keys once it has more.
+  [[gnu::noinline]] void note_other(Level& l, const Token* key, std::string_view name) {
+    if (!l.large) {
+      if (l.keys < kFewKeys) return note_few(l, name);
+      l.large = true;
+      l.marks = ~uint64_t{0};
+      ++large_;
+      for (uint32_t k = 0, i = index(l.token) + 1; k < l.keys; ++k, i = doc_.after(i + 1))
+        enter_key(index(l.token), &tokens_[i]);
+    }
+    enter_key(index(l.token), key);
   }
 
   // A key's length with its last four bytes, mixed so that the top bits reach all of them.
@@ -436,31 +551,21 @@ class JsonReader {
     uint32_t last = 0;
     if (key.size() >= sizeof last) {
       std::memcpy(&last, key.data() + key.size() - sizeof last, sizeof last);
-    } else {
-      for (size_t i = 0; i < key.size(); ++i)
-        last |= static_cast<uint32_t>(static_cast<uint8_t>(key[i])) << (8 * i);
+    } else if (!key.empty()) {
+      // Its first, middle and last bytes, which tell apart the keys of one length below four.
+      auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(key[i])); };
+      last = byte(0) | byte(key.size() / 2) << 8 | byte(key.size() - 1) << 16;
     }
     return (last ^ static_cast<uint32_t>(key.size()) << 27) * 0x9E3779B1u;
   }
 
-  // Notes key token `key` of an object of few keys whose mark an earlier key has.
-  [[gnu::noinline]] void note_few(Level& l, const Token* key, std::string_view name) {
-    for (uint32_t j = 0; j < l.keys; ++j) {
-      const Token& t = *l.few[j];
+  // Notes the key named `name` of object `l` when one of its earlier keys, each before its
+  // value, is named so too. Each earlier member is whole, its token past it set.
+  void note_few(const Level& l, std::string_view name) {
+    for (uint32_t k = 0, i = index(l.token) + 1; k < l.keys; ++k, i = doc_.after(i + 1)) {
+      const Token& t = tokens_[i];
       if (t.size == name.size() && text_of(t) == name) return note_twice(name);
     }
-    l.few[l.keys++] = key;
-  }
-
-  // Notes a key of an object past its first kFewKeys in the table of keys, with its first keys
-  // when it is the first such.
-  [[gnu::noinline]] void note_many(Level& l, const Token* key) {
-    if (l.keys == kFewKeys) {
-      ++large_;
-      for (uint32_t j = 0; j < kFewKeys; ++j) enter_key(l.at, l.few[j]);
-    }
-    ++l.keys;
-    enter_key(l.at, key);
   }
 
   // Enters key `token` of object token `object` in the table of keys, noting it when the
@@ -585,37 +690,39 @@ class JsonReader {
     return 0;
   }
 
-  // A quoted text at p as a token of the kind: its bytes in the source when it has no escapes,
-  // else decoded into chars_.
-  [[gnu::always_inline]] bool text(const char*& at, Kind kind) {
-    const char* const start = at + 1;
-    const char* p = plain(start);
-    if (*p != '"') return text_beyond(at, start, p, kind);
-    push(kind, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(p - start));
-    at = p + 1;
-    return true;
+  // A quoted text at p as token `next` of the kind: its bytes in the source when it has no
+  // escapes, else decoded into chars_. The byte past it, null when it is not one.
+  [[gnu::always_inline]] const char* text(const char* p, Token*& next, Kind kind) {
+    const char* const start = p + 1;
+    const char* const end = plain(start);
+    if (*end != '"') {
+      next_ = next;
+      p = text_beyond(start, end, kind);
+      next = next_;
+      return p;
+    }
+    put(next++, kind, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(end - start));
+    return end + 1;
   }
 
   // The rest of a text from `start` whose first byte from p on does not stand for itself and is
   // not its closing quote: a character of several bytes, an escape, or what ends the reading.
-  [[gnu::noinline]] bool text_beyond(const char*& at, const char* start, const char* p,
-                                     Kind kind) {
+  // The text as the next token; the byte past it, null when it is not one.
+  [[gnu::noinline]] const char* text_beyond(const char* start, const char* p, Kind kind) {
     for (;;) {
-      if (p == end_) return false;
+      if (p == end_) return nullptr;
       const auto c = static_cast<uint8_t>(*p);
       if (c == '"') {
         push(kind, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(p - start));
-        at = p + 1;
-        return true;
+        return p + 1;
       }
       if (c < 0x80) break;
       const size_t n = multibyte(p);
-      if (n == 0) return false;
+      if (n == 0) return nullptr;
       p = plain(p + n);
     }
-    if (*p != '\\' || !escaped(p, start, kind)) return false;
-    at = p;
-    return true;
+    if (*p != '\\' || !escaped(p, start, kind)) return nullptr;
+    return p;
   }
 
   // The rest of a text from its first escape at p on, the text from `start` decoded into chars_.
@@ -647,9 +754,22 @@ class JsonReader {
     return true;
   }
 
+  // A value at p other than a text or container, a literal or a number, as the next token; the
+  // byte past it, null when it is not one.
+  [[gnu::noinline]] const char* scalar(const char* p) {
+    bool read = false;
+    switch (*p) {
+      case 't': read = literal(p, "true", Kind::yes); break;
+      case 'f': read = literal(p, "false", Kind::no); break;
+      case 'n': read = literal(p, "null", Kind::null); break;
+      default: read = number(p);
+    }
+    return read ? p : nullptr;
+  }
+
   // A number as the library reads it: a whole number without a sign as unsigned, one with a
   // minus as signed, and either of them beyond its range and every other number as a double.
-  [[gnu::noinline]] bool number(const char*& at) {
+  bool number(const char*& at) {
     const char* p = at;
     const char* start = p;
     auto digit = [&] { return p < end_ && *p >= '0' && *p <= '9'; };
@@ -744,6 +864,8 @@ class JsonReader {
 
   const char* begin_;
   const char* end_;
+  // The last byte from which sixteen are in the text, 0 when it has fewer.
+  uintptr_t last16_;
   Token* tokens_ = nullptr;
   // The next token to write: a pointer, which no store of a token's members can change.
   Token* next_ = nullptr;
@@ -755,7 +877,7 @@ class JsonReader {
   std::vector<Seen> seen_;
   size_t keys_ = 0;     // the keys in the table this round
   uint32_t round_ = 1;  // the table's round, 0 being no round's
-  size_t large_ = 0;    // the objects open past kFewKeys keys
+  size_t large_ = 0;    // the large objects open
   std::string twice_;
 };
 

@@ -112,6 +112,17 @@ TEST(JsonInput, AKeyTwiceIsFoundInObjectsOfEverySize) {
       {R"({"": 1, "": 2})", R"(key "" appears twice)"},
       {R"({"a": {"": 1}, "": {"": 2}})", ""},
       {R"({"ab": 1, "cb": 2, "ba": 3})", ""},
+      // The first key past the few an object's earlier keys are searched among, and keys as
+      // many as its marks and more.
+      {object_of(16, {"k0"}), R"(key "k0" appears twice)"},
+      {object_of(17, {"k16"}), R"(key "k16" appears twice)"},
+      {object_of(64, {"k63"}), R"(key "k63" appears twice)"},
+      {object_of(65, {"k0"}), R"(key "k0" appears twice)"},
+      {object_of(100, {"end"}), R"(key "end" appears twice)"},
+      // A key twice among the first few is the one named, though more keys and another key twice
+      // follow it.
+      {"{\"a\": 1, \"a\": 2, " + object_of(40, {"k3"}).substr(1), R"(key "a" appears twice)"},
+      {"{\"k9\": 1, " + object_of(40, {"k30"}).substr(1), R"(key "k9" appears twice)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -304,6 +315,44 @@ TEST(JsonInput, TheReaderReadsEveryNestingItTakesAndLeavesTheDeeperToTheLibrary)
   for (const Case& c : cases) EXPECT_EQ(disagreement(c.text, c.by_library), "") << c.text;
 }
 
+TEST(JsonInput, AnObjectsMembersAreReadAlikeHoweverTheyAreSpacedAndWhereverTheTextEnds) {
+  // Members of every kind of value, with no blank, one space and other blanks around their keys,
+  // colons, values, commas and brackets; each text is also read cut short after every byte.
+  const std::string texts[] = {
+      R"({"a":"x","b":1,"c":true,"d":null,"e":false,"f":-2.5,"g":{},"h":[],"i":{"j":"k"}})",
+      R"({ "a": "x", "b": 1, "c": true, "d": null, "e": false, "f": -2.5, "g": { }, "h": [ ] })",
+      "{\n  \"a\": \"x\",\n  \"b\": 1,\n  \"c\": {\n    \"d\": [\n      1,\n      \"e\"\n"
+      "    ]\n  }\n}\n",
+      "{\"a\" : \"x\" , \"b\"  :  1  ,  \"c\":\n\"d\", \"e\":\t{\"f\":\r\n2 }\t}",
+      "{\"a\":\n  \"x\"  }",
+      "{ \"a\": 1 }",
+      "{\"a\": \"x\" ,\"b\": \"y\"}",
+      "{\"a\": \"x\",\n\"b\": \"y\", \n \"c\": \"z\" }",
+      "{\n}",
+      "{ \t }",
+      "[ { \"a\": [ { }, { \"b\": \"c\" } ] }, { } ]",
+      R"({"a\"b": "c\u00e9", "\u00e9": "d", "è": "e", "f": "g\\"})",
+      R"({"k0": 0, "k1": 1, "k2": 2, "k3": 3, "k4": 4, "k5": 5, "k6": 6, "k7": 7, "k8": 8,
+          "k9": 9, "k10": 10, "k11": 11, "k12": 12, "k13": 13, "k14": 14, "k15": 15, "k16": 16,
+          "k17": {"a": 1, "b": 2}, "k18": [18], "k19": "19"})",
+      object_of(70, {}),
+      // Indents of every length around sixteen, lines with blanks alone, other blanks after
+      // spaces.
+      "{\n" + std::string(20, ' ') + "\"a\": 1,\n" + std::string(40, ' ') + "\"b\": [\n" +
+          std::string(17, ' ') + "2,\n\n   3,\n \t \"c\"\n" + std::string(16, ' ') + "],\n\r\n" +
+          std::string(15, ' ') + "\"d\": {\n" + std::string(31, ' ') + "}, \n" +
+          std::string(32, ' ') + "\"e\": [\n" + std::string(33, ' ') + "{ }\n]\n}\n",
+      R"({"description": "TYPICAL 1991", "forms": [ { "form": "LIST", "parent": { "form": "MA1",
+          "line": "line10" }, "fields": { "ldesc": "Other income", "lamt[0]": "200.00" } } ] })",
+  };
+  for (const std::string& text : texts) {
+    for (size_t size = 0; size <= text.size(); ++size) {
+      const std::string part = text.substr(0, size);
+      EXPECT_EQ(disagreement(part, false), "") << shown(part);
+    }
+  }
+}
+
 // An object with `inner` as its member "x" just before its last member.
 std::string within(std::string outer, const std::string& inner) {
   return outer.insert(outer.rfind("\"end\""), "\"x\": " + inner + ", ");
@@ -325,6 +374,12 @@ TEST(JsonInput, AKeyTwiceIsFoundAmongKeysAlikeAndInLargeObjectsOneInAnother) {
       {R"({"ab": 1, "ba": 2, "a": 3, "b": 4, "": 5})", ""},
       {R"({"ab": 1, "ba": 2, "a": 3, "b": 4, "ba": 5})", R"(key "ba" appears twice)"},
       {R"({"a\u0062": 1, "ab": 2})", R"(key "ab" appears twice)"},
+      // The place names the key before each level as it reads, escapes decoded.
+      {R"({"a\u0062": {"x": 1, "x": 2}})", R"(key "x" appears twice in ab)"},
+      {R"({"f\u00e9": [0, {"g\n": {"y": [], "y": {}}}]})",
+       "key \"y\" appears twice in f\u00e9[1].g\n"},
+      {R"({"a": {"b": 1}, "c": [{"d": 2}, {"e": {"f": 3, "f": 4}}]})",
+       R"(key "f" appears twice in c[1].e)"},
       {R"({"x": {"k": 1}, "y": {"k": 2}, "k": {"x": {}, "y": [], "x": 0}})",
        R"(key "x" appears twice in k)"},
       {R"([{"k": 1, "j": 2}, [], {"j": 1, "k": 2}, {"k": {}, "k": []}])",
