@@ -101,12 +101,12 @@ struct NameIndex {
     return groups;
   }();
   static constexpr auto kSlots = [] {
-    std::array<uint16_t, std::bit_ceil(2 * kGroups + 1)> slots{};
+    std::array<NameGroup, std::bit_ceil(2 * kGroups + 1)> slots{};
     const size_t mask = slots.size() - 1;
     for (size_t g = 0; g < kGroups; ++g) {
       size_t i = kGroupTable[g].hash & mask;
-      while (slots[i] != 0) i = (i + 1) & mask;
-      slots[i] = static_cast<uint16_t>(g + 1);
+      while (slots[i].count != 0) i = (i + 1) & mask;
+      slots[i] = kGroupTable[g];
     }
     return slots;
   }();
@@ -128,14 +128,17 @@ template <const auto& kBinding>
 constexpr TypeNames names_of() {
   using I = NameIndex<kBinding>;
   static_assert(spelled_apart(I::kSorted));
-  return {I::kSorted.data(), I::kGroupTable.data(), I::kSlots.data(), I::kPool.data(),
-          I::kSlots.size() - 1, I::kSorted.size()};
+  return {I::kSorted.data(), I::kSlots.data(), I::kPool.data(), I::kSlots.size() - 1,
+          I::kSorted.size()};
 }
+
+// The table of a type of no names: one empty slot.
+constexpr NameGroup kNoNames[1] = {};
 
 }  // namespace
 
 constexpr TypeNames kNamesOf[kFormTypes] = {
-    {},
+    {nullptr, kNoNames, "", 0, 0},
     names_of<binding_MA1>(),
     names_of<binding_MA1NR>(),
     names_of<binding_MABD>(),

@@ -73,27 +73,25 @@ struct NameGroup {
   uint16_t first = 0;
 };
 
-// The names of one form type: its entries sorted by name, element and field number, their
-// groups, the texts of the groups one after another, and an open-addressed table of the groups
-// (each slot the place of a group plus 1, 0 when empty).
+// The names of one form type: its entries sorted by name, element and field number, the texts
+// of their groups one after another, and an open-addressed table of the groups, in which a slot
+// of no entries is empty.
 struct TypeNames {
   const NamedField* names = nullptr;
-  const NameGroup* groups = nullptr;
-  const uint16_t* slots = nullptr;
+  const NameGroup* slots = nullptr;
   const char* pool = nullptr;
   size_t mask = 0;
   size_t count = 0;  // the entries, as many as the type's binding has
 
   // The entries `name` stands for, none for a name the type does not hold.
   [[gnu::always_inline]] std::span<const NamedField> find(std::string_view name) const {
-    if (slots == nullptr) return {};
     const uint32_t h = text_hash(name);
-    for (size_t i = h & mask; slots[i] != 0; i = (i + 1) & mask) {
-      const NameGroup& g = groups[slots[i] - 1];
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const NameGroup& g = slots[i];
+      if (g.count == 0) return {};
       if (g.hash == h && g.size == name.size() && same_bytes(name.data(), pool + g.text, g.size))
         return {names + g.first, g.count};
     }
-    return {};
   }
 };
 
