@@ -34,7 +34,7 @@ constexpr int kTrailerDigits = 2 * sizeof save_trailer;
 constexpr std::string_view kRecordKeys[] = {"form", "copy", "parent", "fields", "overrides"};
 // The place of a record's key in kRecordKeys, -1 for a key that is none of them: told by its
 // length first, so that a key is compared with one or two of known length.
-int record_key(std::string_view key) {
+inline int record_key(std::string_view key) {
   switch (key.size()) {
     case 4: return key == "form" ? 0 : key == "copy" ? 1 : -1;
     case 6: return key == "parent" ? 2 : key == "fields" ? 3 : -1;
@@ -297,13 +297,6 @@ class Importer {
     if (place_ == Place::instance) w += " (" + instance_label(type_, copy_) + ")";
     return w;
   }
-  template <size_t N>
-  bool known_keys(const Value& object, const std::string_view (&keys)[N], const char* prefix) {
-    return object.each_member([&](std::string_view key, const Value&) {
-      return known_key(key, keys) || fail(prefix + std::string("unknown key \"") +
-                                          std::string(key) + "\"");
-    });
-  }
   bool import(const Value& doc);
   bool read_record(const Value& rec, size_t index);
   static Parent read_parent(const Value& given);
@@ -369,14 +362,27 @@ bool Importer<Value>::import(const Value& doc) {
   space_known_ = false;
   return [&] {
     if (!doc.is_object()) return fail("the return must be a JSON object");
-    if (!known_keys(doc, kTopKeys, "")) return false;
+    // The top keys in one pass: each a known one, and the first value of each read here.
+    Value description, trailer, forms;
+    if (!doc.each_member([&](std::string_view key, const Value& value) {
+          Value* slot = key == "forms"         ? &forms
+                        : key == "description" ? &description
+                        : key == "trailer"     ? &trailer
+                                               : nullptr;
+          if (slot != nullptr) {
+            if (!slot->present()) *slot = value;
+            return true;
+          }
+          return known_key(key, kTopKeys) || fail("unknown key \"" + std::string(key) + "\"");
+        }))
+      return false;
     zap_values();
     zap_table4();
     ctr5 = 0;
     frminmem = 0;
     datainbuff = 0;
     overrides_.clear();
-    if (const Value d = doc.member("description"); d.present()) {
+    if (const Value& d = description; d.present()) {
       std::string bytes, why;
       if (!d.is_string()) return fail("key \"description\": must be a text");
       if (!utf8_to_cp437_exact(d.text(), bytes, why)) return fail("key \"description\": " + why);
@@ -386,11 +392,9 @@ bool Importer<Value>::import(const Value& doc) {
       pad_into(cdesc, bytes, kDescChars);
     }
     std::memset(save_trailer, 0, sizeof save_trailer);
-    if (const Value tr = doc.member("trailer");
-        tr.present() && (!tr.is_string() || !trailer_from(tr.text())))
+    if (const Value& tr = trailer; tr.present() && (!tr.is_string() || !trailer_from(tr.text())))
       return fail("key \"trailer\": must be the trailer's " + std::to_string(kTrailerDigits) +
                   " hexadecimal digits, such as \"00000000\"");
-    const Value forms = doc.member("forms");
     if (!forms.is_array() || forms.size() == 0)
       return fail("key \"forms\": must be a list of forms, the main form first");
     if (!forms.each_element([&](size_t i, const Value& rec) {
