@@ -438,19 +438,18 @@ class JsonReader {
     return p;
   }
   // Token t, every member set: its kind, whether it was decoded and its size in one word, its
-  // first byte in the next, its number in the last.
+  // first byte, or a number of 0, in the next.
   [[gnu::always_inline]] static void put(Token* t, Kind kind, uint32_t at = 0, uint32_t size = 0,
                                          bool decoded = false) {
     static_assert(offsetof(Token, kind) == 0 && offsetof(Token, decoded) == 1 &&
                   offsetof(Token, size) == 4 && offsetof(Token, at) == 8 &&
-                  offsetof(Token, number) == 16 && sizeof(Token) == 24);
+                  offsetof(Token, number) == 8 && sizeof(Token) == 16);
     const uint64_t head = static_cast<uint64_t>(kind) | uint64_t{decoded} << 8 |
                           uint64_t{size} << 32;
-    const uint64_t first = at, number = 0;
+    const uint64_t first = at;
     auto* bytes = reinterpret_cast<unsigned char*>(t);
     std::memcpy(bytes, &head, sizeof head);
     std::memcpy(bytes + 8, &first, sizeof first);
-    std::memcpy(bytes + 16, &number, sizeof number);
   }
   // The next token, for the reading out of read_all, every member set.
   Token& push(Kind kind, uint32_t at = 0, uint32_t size = 0, bool decoded = false) {

@@ -23,12 +23,15 @@ class JsonDocument {
     Kind kind;
     bool decoded;   // a text with escapes, decoded apart from the source
     uint32_t size;  // a text's bytes, an array's elements, an object's members
-    uint32_t at;    // a text's first byte; a container's end, past its values
+    // No token has both a place and a number.
     union {
-      int64_t integer;
-      uint64_t whole;
-      double real;
-    } number;
+      uint32_t at;  // a text's first byte; a container's end, past its values
+      union {
+        int64_t integer;
+        uint64_t whole;
+        double real;
+      } number;
+    };
   };
 
   // One value of the document, or none (a member an object does not have).
