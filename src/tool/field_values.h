@@ -77,12 +77,15 @@ inline bool short_amount(std::string_view text, int32_t& hundredths) {
   return true;
 }
 
-// Stores a short amount text (short_amount) into an amount field, inline; false, storing
-// nothing, for any other value or field, which store_field_value then stores or refuses.
+// Whether field d is an amount field, which a short amount text (short_amount) goes into as it
+// is. Stores a short amount text into an amount field, inline; false, storing nothing, for any
+// other value or field, which store_field_value then stores or refuses.
+inline bool takes_short_amount(const table1a& d) { return field_kind(d.dcode) > kKindN; }
 inline bool store_short_amount(const table1a& d, const FieldInput& value) {
-  if (value.kind != FieldInput::Kind::text || field_kind(d.dcode) <= kKindN) return false;
   int32_t hundredths = 0;
-  if (!short_amount(value.text, hundredths)) return false;
+  if (value.kind != FieldInput::Kind::text || !takes_short_amount(d) ||
+      !short_amount(value.text, hundredths))
+    return false;
   *d.dval() = hundredths;
   return true;
 }

@@ -725,12 +725,16 @@ bool Importer<Value>::store_fields(int t, const Value& fields) {
   return fields.each_member([&](std::string_view name, const Value& value) {
     const std::span<const NamedField> ks = names.find(name);
     if (ks.empty()) return fail("unknown field \"" + std::string(name) + "\"");
-    const FieldInput input = value.input();
     for (const NamedField& f : ks) {
       const table1a& d = dsupp[f.field];
       if (d.uval == nullptr)
         return fail("field \"" + std::string(name) + "\": has no place in the record");
-      if (!store_short_amount(d, input) && !store_field_value(d, input, why))
+      // A short amount text into an amount field, as most values are, is stored inline, as
+      // store_short_amount stores it.
+      int32_t hundredths = 0;
+      if (takes_short_amount(d) && value.is_string() && short_amount(value.text(), hundredths))
+        *d.dval() = hundredths;
+      else if (!store_field_value(d, value.input(), why))
         return fail("field \"" + std::string(name) + "\": " + why);
     }
     return true;
