@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +129,20 @@ int written_out() {
 bool reported(const std::string& text) {
   fail(text);
   return false;
+}
+
+// What a return's message says when memory ran out for it.
+constexpr const char* kNoMemory = "not enough memory for this return";
+
+// One return's work, whose failure for want of memory is that return's failure alone, reported,
+// so that the returns after it go on.
+template <class Work>
+bool within_memory(const std::string& in, Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return reported(in + ": " + kNoMemory);
+  }
 }
 
 int usage_error(const std::string& text) {
@@ -303,8 +318,16 @@ int list_of(de91::tool::ToolSession& session, const Options& o) {
   std::vector<de91::tool::ListRow> rows;
   de91::tool::FormLayouts layouts;
   for (const std::string& p : paths) {
-    rows.push_back(de91::tool::list_row(session, p, kDefaultPasses, layouts));
-    if (!rows.back().damaged.empty()) fail(p + ": " + rows.back().damaged);
+    de91::tool::ListRow row;
+    try {
+      row = de91::tool::list_row(session, p, kDefaultPasses, layouts);
+    } catch (const std::bad_alloc&) {
+      row = de91::tool::ListRow{};
+      row.file = fs::path(p).filename().string();
+      row.damaged = kNoMemory;
+    }
+    if (!row.damaged.empty()) fail(p + ": " + row.damaged);
+    rows.push_back(std::move(row));
   }
   const std::string text = de91::tool::list_text(rows, o.list);
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -349,15 +372,18 @@ int run(const Options& o) {
   bool whole = o.whole_dollars;
   if (o.command == "import") {
     if (!is_json_path(in)) return fail(in + ": import reads a JSON return (RETURN.json)");
-    if (!load_return(session, in, whole, error)) return fail(in + ": " + error);
-    // Computed first, as the program's save computes the return before writing it.
-    if (!o.as_is) {
-      de91::whole_dol = whole ? 'Y' : 'N';
-      if (de91::tool::recalculate(kDefaultPasses, false, error) < 0) return fail(in + ": " + error);
-      tell_if_held(in);
-    }
-    if (!session.write_return(o.files[1], error)) return fail(o.files[1] + ": " + error);
-    return 0;
+    const bool done = within_memory(in, [&] {
+      if (!load_return(session, in, whole, error)) return reported(in + ": " + error);
+      // Computed first, as the program's save computes the return before writing it.
+      if (!o.as_is) {
+        de91::whole_dol = whole ? 'Y' : 'N';
+        if (de91::tool::recalculate(kDefaultPasses, false, error) < 0)
+          return reported(in + ": " + error);
+        tell_if_held(in);
+      }
+      return session.write_return(o.files[1], error) || reported(o.files[1] + ": " + error);
+    });
+    return done ? 0 : 1;
   }
   std::vector<std::string> paths;
   if (!returns_named(o.files, paths, error)) return fail(error);
@@ -372,13 +398,14 @@ int run(const Options& o) {
         all_done = reported(p + ": a return of the same name is printed into the same folders");
         continue;
       }
-      all_done = print_of(session, o, p, many) && all_done;
+      all_done = within_memory(p, [&] { return print_of(session, o, p, many); }) && all_done;
     }
     return all_done ? 0 : 1;
   }
   // The form layouts hold for every return, since the form screens stay the same.
   de91::tool::FormLayouts layouts;
-  for (const std::string& p : paths) all_done = json_of(session, o, p, layouts, many) && all_done;
+  for (const std::string& p : paths)
+    all_done = within_memory(p, [&] { return json_of(session, o, p, layouts, many); }) && all_done;
   return written_out() == 0 && all_done ? 0 : 1;
 }
 
@@ -405,5 +432,9 @@ int main(int argc, char** argv) {
   if (o.command != "list" && o.command != "export" && o.command != "import" &&
       o.command != "calc" && o.command != "print")
     return usage_error("unknown command " + o.command);
-  return run(o);
+  try {
+    return run(o);
+  } catch (const std::bad_alloc&) {
+    return fail("not enough memory");
+  }
 }

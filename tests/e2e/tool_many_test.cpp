@@ -45,6 +45,7 @@ class Returns {
   ToolRun tool(const std::vector<std::string>& args) const {
     return run_tool(dir_, DE91_TOOL_BINARY, args);
   }
+  const TempDrive& drive() const { return dir_; }
   std::string path(const std::string& rel) const { return dir_.path(rel); }
   std::string read(const std::string& rel) const { return dir_.read(rel); }
   void write(const std::string& rel, const std::string& text) const { dir_.write(rel, text); }
@@ -247,6 +248,47 @@ TEST(ToolMany, CalcAndExportWriteALineForEachReturnAsItsOwnRunDoes) {
     EXPECT_EQ(many.err, errors);
     EXPECT_NE(errors.find(r.path("returns/BAD.MA1") + ": " + kDamaged), std::string::npos);
     EXPECT_NE(errors.find(r.path("cut.json") + ": not valid JSON"), std::string::npos);
+  }
+}
+
+// A return too large for the memory the tool may take (its address space held to 300 MB here)
+// is that return's failure alone: calc, import and list report it and go on with the others.
+TEST(ToolMany, AReturnBeyondTheMemoryFailsAloneWithAMessage) {
+  Returns r;
+  std::string numbers = "{\"forms\": [";
+  for (int k = 0; k < 10'000'000; ++k) numbers += "1,";
+  numbers += "1]}";
+  r.write("big.json", numbers);
+  // A saved return's name on 400 MB of zero bytes, which take no room on the disk.
+  r.write("returns/BIG.MA1", "");
+  std::filesystem::resize_file(r.path("returns/BIG.MA1"), 400'000'000);
+  auto limited = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"-c", "ulimit -v 300000 && exec \"$0\" \"$@\"", DE91_TOOL_BINARY});
+    return run_tool(r.drive(), "/bin/sh", args);
+  };
+  const std::string form1 = sample("form1_full");
+  const std::string message = ": not enough memory for this return\n";
+  ToolRun alone = r.tool({"calc", form1});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  ToolRun calc = limited({"calc", form1, r.path("big.json"), r.path("returns/BIG.MA1"), form1});
+  EXPECT_EQ(calc.status, 1);
+  EXPECT_EQ(calc.err, "de91-tool: " + r.path("big.json") + message + "de91-tool: " +
+                          r.path("returns/BIG.MA1") + message);
+  const std::string line = json::parse(alone.out).dump() + "\n";
+  EXPECT_EQ(calc.out, line + line);
+  ToolRun import = limited({"import", r.path("big.json"), r.path("big.MA1")});
+  EXPECT_EQ(import.status, 1);
+  EXPECT_EQ(import.err, "de91-tool: " + r.path("big.json") + message);
+  EXPECT_FALSE(std::filesystem::exists(r.path("big.MA1")));
+  ToolRun listed = limited({"list", r.path("returns"), "--json"});
+  EXPECT_NE(listed.err.find("de91-tool: " + r.path("returns/BIG.MA1") + message),
+            std::string::npos)
+      << listed.err;
+  const json rows = json::parse(listed.out);
+  ASSERT_EQ(rows.size(), 5u) << listed.out;
+  for (const json& row : rows) {
+    SCOPED_TRACE(row.dump());
+    EXPECT_EQ(row.contains("damaged"), row["file"] == "BIG.MA1" || row["file"] == "BAD.MA1");
   }
 }
 
