@@ -52,43 +52,34 @@ constexpr size_t spell(const NamedField& e, char* out) {
   return n;
 }
 
-// Whether the entries k and j are of one name and element.
+// Whether entries a and b are of one name and element.
 constexpr bool same_name(const NamedField& a, const NamedField& b) {
   return a.name == b.name && a.index == b.index;
 }
 
 // A type's names found by their text: the groups of its sorted names, the texts they stand for
-// one after another, and an open-addressed table of the groups (each slot the place of a group
-// plus 1, 0 when empty), with twice as many slots as groups to keep the runs short.
+// one after another, and an open-addressed table holding the groups, a slot of no entries being
+// empty, with twice as many slots as groups to keep the runs short.
 template <const auto& kBinding>
 struct NameIndex {
   static constexpr auto kSorted = sorted_names(kBinding);
+  // Whether sorted entry k is the first of its group.
+  static constexpr bool starts_group(size_t k) {
+    return k == 0 || !same_name(kSorted[k - 1], kSorted[k]);
+  }
   static constexpr size_t count_groups() {
     size_t n = 0;
-    for (size_t k = 0; k < kSorted.size(); ++k) n += k == 0 || !same_name(kSorted[k - 1], kSorted[k]);
-    return n;
-  }
-  static constexpr size_t pool_bytes() {
-    size_t n = 0;
-    char text[kLongestText]{};
-    for (size_t k = 0; k < kSorted.size(); ++k)
-      if (k == 0 || !same_name(kSorted[k - 1], kSorted[k])) n += spell(kSorted[k], text);
+    for (size_t k = 0; k < kSorted.size(); ++k) n += starts_group(k);
     return n;
   }
   static constexpr size_t kGroups = count_groups();
-  static constexpr auto kPool = [] {
-    std::array<char, pool_bytes() + 1> pool{};
-    size_t at = 0;
-    for (size_t k = 0; k < kSorted.size(); ++k)
-      if (k == 0 || !same_name(kSorted[k - 1], kSorted[k])) at += spell(kSorted[k], pool.data() + at);
-    return pool;
-  }();
+  // Each group with its text's place in the pool, the texts laid one after another.
   static constexpr auto kGroupTable = [] {
     std::array<NameGroup, kGroups + 1> groups{};
     size_t g = 0, at = 0;
     for (size_t k = 0; k < kSorted.size();) {
       size_t last = k + 1;
-      while (last < kSorted.size() && same_name(kSorted[last], kSorted[k])) ++last;
+      while (last < kSorted.size() && !starts_group(last)) ++last;
       char text[kLongestText]{};
       const size_t n = spell(kSorted[k], text);
       if (n > 0xFF || at > 0xFFFF || last - k > 0xFF || k > 0xFFFF) throw "a name table too large";
@@ -99,6 +90,14 @@ struct NameIndex {
       k = last;
     }
     return groups;
+  }();
+  static constexpr size_t kPoolBytes =
+      kGroups == 0 ? 0 : kGroupTable[kGroups - 1].text + kGroupTable[kGroups - 1].size;
+  static constexpr auto kPool = [] {
+    std::array<char, kPoolBytes + 1> pool{};
+    for (size_t g = 0; g < kGroups; ++g)
+      spell(kSorted[kGroupTable[g].first], pool.data() + kGroupTable[g].text);
+    return pool;
   }();
   static constexpr auto kSlots = [] {
     std::array<NameGroup, std::bit_ceil(2 * kGroups + 1)> slots{};

@@ -322,7 +322,6 @@ int list_of(de91::tool::ToolSession& session, const Options& o) {
     try {
       row = de91::tool::list_row(session, p, kDefaultPasses, layouts);
     } catch (const std::bad_alloc&) {
-      row = de91::tool::ListRow{};
       row.file = fs::path(p).filename().string();
       row.damaged = kNoMemory;
     }
